@@ -1,0 +1,12 @@
+// TForm3: the ROM Browser window.
+#pragma once
+
+#include <QWidget>
+
+class TForm3 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm3(QWidget* owner);
+};

@@ -1,0 +1,32 @@
+// Text encoding: our own files are UTF-8; 8-bit input that is not UTF-8 is read in the legacy
+// Windows code page, so that files made on Windows still read correctly.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+enum class TCodePage
+{
+    Western = 1252,
+    Japanese = 932
+};
+
+// Whole-buffer UTF-8 check: ASCII, 2-byte leads above C1, 3- and 4-byte leads with their
+// continuation bytes inside the buffer. Overlong 3/4-byte forms and surrogates are accepted.
+bool IsValidUtf8(const QByteArray& bytes);
+bool IsValidUtf8(const char* data, qsizetype size);
+
+// 932 when the system locale is Japanese, 1252 otherwise.
+TCodePage SystemCodePage();
+
+// Legacy 8-bit text to Unicode. Bytes the code page does not define never abort the conversion.
+QString DecodeLegacyText(const QByteArray& bytes, TCodePage codePage);
+
+// UTF-8 when the bytes are well-formed UTF-8, else the given legacy code page.
+QString DecodeText(const QByteArray& bytes, TCodePage codePage);
+inline QString DecodeText(const QByteArray& bytes) { return DecodeText(bytes, SystemCodePage()); }
+
+// Splits text into lines the way our readers do: a line ends at LF, a CR right before it belongs
+// to the line end, and other CRs are kept (callers that must drop them do so).
+QStringList SplitTextLines(const QString& text);

@@ -1,0 +1,12 @@
+// TForm2: the Track List window.
+#pragma once
+
+#include <QWidget>
+
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* owner);
+};

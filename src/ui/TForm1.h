@@ -1,0 +1,12 @@
+// TForm1: the main player window.
+#pragma once
+
+#include <QWidget>
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+};

@@ -1,0 +1,362 @@
+// Tests of the settings file: reading rules, the written layout, round trips and failures.
+#include "SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TSettings Read(const QByteArray& text, QList<TSettingsWarning>* warnings = nullptr)
+{
+    TSettings s;
+    TSettingsReadOptions options;
+    options.FolderExists = [](const QString& path) { return path == QLatin1String("existing"); };
+    const auto w = ReadSettingsText(text, s, options);
+    if (warnings)
+        *warnings = w;
+    return s;
+}
+
+TSettings Changed()
+{
+    TSettings s;
+    s.RomPaths = {"roms", "", "/data/more roms"};
+    s.WavPath = "existing";
+    s.UserWavFileName = true;
+    s.WavFileNameFormat = "%ZIP-%TNUM";
+    s.MainLeft = -12;
+    s.MainTop = 34;
+    s.ShowTrackList = false;
+    s.ListLeft = 1;
+    s.ListTop = 2;
+    s.ListWidth = 300;
+    s.ListHeight = 400;
+    s.TrackListFont = {"DejaVu Sans", 11, 5};
+    s.LoadLeft = 5;
+    s.LoadTop = 6;
+    s.LoadWidth = 800;
+    s.LoadHeight = 600;
+    s.MakerFilter = "Capcom";
+    s.SystemFilter = "Sega Genesis/MegaDrive";
+    s.ChipFilter = "YM2612";
+    s.QueryWord = "street fighter";
+    s.SelectedRom = "sf2";
+    s.RomCondition = 3;
+    s.ColumnWidthsText = "100,200,50,50,80,80,80";
+    s.ColumnOrderText = "0,2,1,3,4,5,6";
+    s.SortHistory = {-4, 1, 2, 3, 5, 6, 7};
+    s.ShowMixer = false;
+    s.MixLeft = 700;
+    s.MixTop = 80;
+    s.Normalize = false;
+    s.ResetNormalize = true;
+    s.UseFixedVolume = true;
+    s.SampleRate = 22050;
+    s.StereoMix = 100;
+    s.AutoMoveOn = false;
+    s.RepeatOne = true;
+    s.Peaks = false;
+    s.Hexadecimal = true;
+    s.MinimizeToSysTray = false;
+    s.UseDefaultTime = false;
+    s.DefaultPlayTime = 95000;
+    s.DefaultFadeOut = false;
+    s.FadeOutLength = 30000;
+    s.SetRefreshRate(0);
+    s.SetScrollSpeed(0);
+    s.ThemeName = "Night";
+    s.KeepScroll = false;
+    s.AttachWindow = false;
+    s.AlwaysOnTop = true;
+    s.LanguageSetting = 1;
+    s.OptionTab = 1;
+    s.AllowMultiInstance = true;
+    return s;
+}
+
+} // namespace
+
+TEST(SettingsFile, RoundTripGivesBackEverySetting)
+{
+    const TSettings written = Changed();
+    TSettings read = Read(SettingsText(written));
+    EXPECT_EQ(read.RomPaths, written.RomPaths);
+    EXPECT_EQ(read.WavPath, written.WavPath);
+    EXPECT_EQ(read.UserWavFileName, written.UserWavFileName);
+    EXPECT_EQ(read.WavFileNameFormat, written.WavFileNameFormat);
+    EXPECT_EQ(read.MainLeft, written.MainLeft);
+    EXPECT_EQ(read.MainTop, written.MainTop);
+    EXPECT_EQ(read.ShowTrackList, written.ShowTrackList);
+    EXPECT_EQ(read.ListLeft, written.ListLeft);
+    EXPECT_EQ(read.ListTop, written.ListTop);
+    EXPECT_EQ(read.ListWidth, written.ListWidth);
+    EXPECT_EQ(read.ListHeight, written.ListHeight);
+    EXPECT_EQ(read.TrackListFont, written.TrackListFont);
+    EXPECT_EQ(read.LoadLeft, written.LoadLeft);
+    EXPECT_EQ(read.LoadTop, written.LoadTop);
+    EXPECT_EQ(read.LoadWidth, written.LoadWidth);
+    EXPECT_EQ(read.LoadHeight, written.LoadHeight);
+    EXPECT_EQ(read.MakerFilter, written.MakerFilter);
+    EXPECT_EQ(read.SystemFilter, written.SystemFilter);
+    EXPECT_EQ(read.ChipFilter, written.ChipFilter);
+    EXPECT_EQ(read.QueryWord, written.QueryWord);
+    EXPECT_EQ(read.StartSelect, written.SelectedRom);
+    EXPECT_EQ(read.RomCondition, written.RomCondition);
+    EXPECT_EQ(read.ColumnWidthsText, written.ColumnWidthsText);
+    EXPECT_EQ(read.ColumnOrderText, written.ColumnOrderText);
+    EXPECT_EQ(read.SortHistory, written.SortHistory);
+    EXPECT_EQ(read.ShowMixer, written.ShowMixer);
+    EXPECT_EQ(read.MixLeft, written.MixLeft);
+    EXPECT_EQ(read.MixTop, written.MixTop);
+    EXPECT_EQ(read.Normalize, written.Normalize);
+    EXPECT_EQ(read.ResetNormalize, written.ResetNormalize);
+    EXPECT_EQ(read.UseFixedVolume, written.UseFixedVolume);
+    EXPECT_EQ(read.SampleRate, written.SampleRate);
+    EXPECT_EQ(read.StereoMix, written.StereoMix);
+    EXPECT_EQ(read.AutoMoveOn, written.AutoMoveOn);
+    EXPECT_EQ(read.RepeatOne, written.RepeatOne);
+    EXPECT_EQ(read.Peaks, written.Peaks);
+    EXPECT_EQ(read.Hexadecimal, written.Hexadecimal);
+    EXPECT_EQ(read.MinimizeToSysTray, written.MinimizeToSysTray);
+    EXPECT_EQ(read.UseDefaultTime, written.UseDefaultTime);
+    EXPECT_EQ(read.DefaultPlayTime, written.DefaultPlayTime);
+    EXPECT_EQ(read.DefaultFadeOut, written.DefaultFadeOut);
+    EXPECT_EQ(read.FadeOutLength, written.FadeOutLength);
+    EXPECT_EQ(read.RefreshRate, 0);
+    EXPECT_EQ(read.TimerInterval, 40);
+    EXPECT_EQ(read.ScrollSpeed, 0);
+    EXPECT_DOUBLE_EQ(read.ScrollStep, 0.6);
+    EXPECT_DOUBLE_EQ(read.ScrollStep2, 0.6 * 0.65);
+    EXPECT_EQ(read.ThemeName, written.ThemeName);
+    EXPECT_EQ(read.KeepScroll, written.KeepScroll);
+    EXPECT_EQ(read.AttachWindow, written.AttachWindow);
+    EXPECT_EQ(read.AlwaysOnTop, written.AlwaysOnTop);
+    EXPECT_EQ(read.Language, 1);
+    EXPECT_EQ(read.LanguageSetting, 1);
+    EXPECT_EQ(read.OptionTab, written.OptionTab);
+    // ALLOW_MULTI_INSTANCE belongs to the pre-read, not to LoadSettings.
+    EXPECT_FALSE(read.AllowMultiInstance);
+    EXPECT_TRUE(PreReadAllowMultiInstance(SettingsText(written)));
+}
+
+TEST(SettingsFile, WrittenLayoutIsExact)
+{
+    TSettings s;
+    s.RomPaths = {"C:\\roms", "D:\\more"};
+    const QByteArray expected = "# OstrelM1 settings\r\n"
+                                "VERSION:=Ostrel v0.70\r\n"
+                                "\r\n"
+                                "[Paths]\r\n"
+                                "ROM_PATH:=C:\\roms;D:\\more\r\n"
+                                "WAV_PATH:=waves\r\n"
+                                "USER_WAV_FILENAME:=OFF\r\n"
+                                "WAV_FILENAME_FORMAT:=%ORDR %GDSC (%ZIP) [#%TNUM] %SDSC\r\n"
+                                "\r\n"
+                                "[Main Window]\r\n"
+                                "MAIN_X:=0\r\nMAIN_Y:=0\r\n"
+                                "\r\n"
+                                "[Track List]\r\n"
+                                "LIST:=ON\r\nLIST_X:=0\r\nLIST_Y:=0\r\nLIST_W:=0\r\nLIST_H:=0\r\n"
+                                "TLFONTNAME:=Tahoma\r\nTLFONTSIZE:=8\r\nTLFONTSTYLE:=0\r\n"
+                                "\r\n"
+                                "[Load Window]\r\n"
+                                "LOAD_X:=0\r\nLOAD_Y:=0\r\nLOAD_W:=0\r\nLOAD_H:=0\r\n"
+                                "MAKER:=\r\nSYSTEM:=\r\nCHIP:=\r\n"
+                                "QUERYWORD:=\r\nSELECT:=\r\nROM_CONDITION:=0\r\n"
+                                "\r\n"
+                                "RB_COLUMN_WIDTHS:=\r\nRB_COLUMN_ORDER:=\r\nSORT_HISTORY:=1,2,3,4,5,6,7\r\n"
+                                "\r\n"
+                                "[Mixing Window]\r\n"
+                                "MIXING:=ON\r\nMIX_X:=0\r\nMIX_Y:=0\r\n"
+                                "\r\n"
+                                "[Options]\r\n"
+                                "NORMALIZE:=ON\r\nRESET_NORMALIZE:=OFF\r\nUSE_FIXEDVOLUME:=OFF\r\n"
+                                "SAMPLE_RATE:=48000\r\nSTEREO_MIX:=0\r\n"
+                                "AUTO_MOVE_ON:=ON\r\nREPEAT_ONE:=OFF\r\nPEAKS:=ON\r\nHEXADECIMAL:=OFF\r\n"
+                                "MINIMIZE_TO_SYSTRAY:=ON\r\nUSE_DEFAULT_TIME:=ON\r\n"
+                                "DEFAULT_PLAYTIME:=105000\r\nFADEOUT:=ON\r\n"
+                                "FADEOUT_LENGTH:=10000\r\nREFRESH_RATE:=2\r\nSCROLL_SPEED:=2\r\n"
+                                "\r\n"
+                                "[Misc]\r\n"
+                                "THEME:=\r\nKEEP_SCROLL:=ON\r\nATTACH_WINDOW:=ON\r\nALWAYS_ON_TOP:=OFF\r\n"
+                                "LANGUAGE:=EN\r\nOPTION_TAB:=0\r\nALLOW_MULTI_INSTANCE:=OFF\r\n";
+    EXPECT_EQ(SettingsText(s), expected);
+}
+
+TEST(SettingsFile, EmptyFolderListWritesNoLineAndReadsBackTheDefault)
+{
+    TSettings s;
+    s.RomPaths.clear();
+    const QByteArray text = SettingsText(s);
+    EXPECT_FALSE(text.contains("ROM_PATH"));
+    EXPECT_EQ(Read(text).RomPaths, QStringList{"roms"});
+}
+
+TEST(SettingsFile, ReadingEdgeCases)
+{
+    TSettings d;
+    struct Case
+    {
+        const char* Line;
+        std::function<bool(const TSettings&)> Check;
+    };
+    const Case cases[] = {
+        {"NORMALIZE:=off", [](const TSettings& s) { return s.Normalize; }},
+        {"NORMALIZE:=", [](const TSettings& s) { return s.Normalize; }},
+        {"NORMALIZE:=OFF", [](const TSettings& s) { return !s.Normalize; }},
+        {"SAMPLE_RATE:=96000", [](const TSettings& s) { return s.SampleRate == 44100; }},
+        {"SAMPLE_RATE:=11025", [](const TSettings& s) { return s.SampleRate == 11025; }},
+        {"STEREO_MIX:=150", [](const TSettings& s) { return s.StereoMix == 0; }},
+        {"STEREO_MIX:=-5", [](const TSettings& s) { return s.StereoMix == 0; }},
+        {"STEREO_MIX:=100", [](const TSettings& s) { return s.StereoMix == 100; }},
+        {"LIST_X:=-4001", [](const TSettings& s) { return s.ListLeft == 0; }},
+        {"LIST_X:=-4000", [](const TSettings& s) { return s.ListLeft == -4000; }},
+        {"LIST_Y:=4001", [](const TSettings& s) { return s.ListTop == 0; }},
+        {"FADEOUT_LENGTH:=1999", [](const TSettings& s) { return s.FadeOutLength == 10000; }},
+        {"FADEOUT_LENGTH:=30000", [](const TSettings& s) { return s.FadeOutLength == 30000; }},
+        {"FADEOUT:=OFF", [](const TSettings& s) { return !s.DefaultFadeOut && s.FadeOutLength == 10000; }},
+        {"QUERYWORD:=0123456789012345678901234567890123456789",
+         [](const TSettings& s) { return s.QueryWord == "01234567890123456789012345678901"; }},
+        {"ROM_PATH:=C:\\roms\\;D:\\more",
+         [](const TSettings& s) { return s.RomPaths == QStringList{"C:\\roms", "D:\\more"}; }},
+        {"ROM_PATH:=a;;b;", [](const TSettings& s) { return s.RomPaths == QStringList{"a", "", "b"}; }},
+        {"ROM_PATH:=", [](const TSettings& s) { return s.RomPaths == QStringList{""}; }},
+        {"SORT_HISTORY:=1,2,3", [](const TSettings& s) { return s.SortHistory[0] == 1 && s.SortHistory[6] == 7; }},
+        {"SORT_HISTORY:=-4,1,2,3,5,6,255",
+         [](const TSettings& s) { return s.SortHistory[0] == -4 && s.SortHistory[6] == -1; }},
+        {"TLFONTSTYLE:=abc", [](const TSettings& s) { return s.TrackListFont.Style == 0; }},
+        {"TLFONTSTYLE:=17", [](const TSettings& s) { return s.TrackListFont.Style == 1; }},
+        {"THEME:=LANGUAGE", [](const TSettings& s) { return s.ThemeName.isEmpty(); }},
+        {"THEME:=Night", [](const TSettings& s) { return s.ThemeName == "Night"; }},
+        {"LANGUAGE:=FR", [](const TSettings& s) { return s.Language == 0 && s.LanguageSetting == 0; }},
+        {"LANGUAGE:=JP", [](const TSettings& s) { return s.Language == 1 && s.LanguageSetting == 1; }},
+        {"MAKER:=", [](const TSettings& s) { return s.MakerFilter == "(Manufacturer)"; }},
+        {"CHIP:=YM2151", [](const TSettings& s) { return s.ChipFilter == "YM2151"; }},
+        {"WAV_PATH:=missing", [](const TSettings& s) { return s.WavPath == "waves"; }},
+        {"WAV_PATH:=existing", [](const TSettings& s) { return s.WavPath == "existing"; }},
+        {"WAV_FILENAME_FORMAT:=%ZIP WAV_PATH:=x", [](const TSettings& s) {
+             return s.WavFileNameFormat == "%ZIP WAV_PATH:=x" && s.WavPath == "waves";
+         }},
+        {"SCROLL_SPEED:=0", [](const TSettings& s) { return s.ScrollStep == 0.6 && s.ScrollStep2 == 0.6 * 0.65; }},
+        {"SCROLL_SPEED:=9", [](const TSettings& s) { return s.ScrollSpeed == 2 && s.ScrollStep == 1.0; }},
+        {"REFRESH_RATE:=1", [](const TSettings& s) { return s.TimerInterval == 30; }},
+        {"REFRESH_RATE:=7", [](const TSettings& s) { return s.RefreshRate == 2 && s.TimerInterval == 16; }},
+        {"  [Any section] HEXADECIMAL:=ON", [](const TSettings& s) { return s.Hexadecimal; }},
+        {"LIST:=OFF", [](const TSettings& s) { return !s.ShowTrackList; }},
+        {"MIXING:=OFF", [](const TSettings& s) { return !s.ShowMixer; }},
+        {"PEAKS", [](const TSettings& s) { return s.Peaks; }}, // no ":=": skipped
+        {"ALLOW_MULTI_INSTANCE:=ON", [](const TSettings& s) { return !s.AllowMultiInstance; }},
+    };
+    for (const Case& c : cases) {
+        const TSettings s = Read(QByteArray(c.Line) + "\r\n");
+        EXPECT_TRUE(c.Check(s)) << c.Line;
+    }
+}
+
+TEST(SettingsFile, NoFileKeepsDefaults)
+{
+    QTemporaryDir dir;
+    TSettings s;
+    EXPECT_TRUE(LoadSettings(dir.path() + "/", s).isEmpty());
+    EXPECT_EQ(s.TimerInterval, 17);
+    EXPECT_DOUBLE_EQ(s.ScrollStep, 1.0);
+    EXPECT_DOUBLE_EQ(s.ScrollStep2, 0.65);
+    EXPECT_EQ(s.SampleRate, 48000);
+}
+
+TEST(SettingsFile, LastOccurrenceWinsAndCrsAreDropped)
+{
+    const TSettings s = Read("ROM_PATH:=a;b\r\nROM_PATH:=c\r\nMAIN_X:=1\r\nMAIN_X:=\r2\n");
+    EXPECT_EQ(s.RomPaths, QStringList{"c"});
+    EXPECT_EQ(s.MainLeft, 2);
+}
+
+TEST(SettingsFile, BadIntegerSkipsOnlyThatLineAndIsReported)
+{
+    QList<TSettingsWarning> warnings;
+    const TSettings s = Read("MAIN_X:=12\r\nMAIN_Y:=abc\r\nSAMPLE_RATE:=2x\r\nSORT_HISTORY:=1,2,3,4,5,6,z\r\n"
+                             "LIST_W:=\r\nSTEREO_MIX:=50\r\nDEFAULT_PLAYTIME:=99999999999\r\n",
+                             &warnings);
+    EXPECT_EQ(s.MainLeft, 12);
+    EXPECT_EQ(s.MainTop, 0);
+    EXPECT_EQ(s.SampleRate, 48000);
+    EXPECT_EQ(s.SortHistory[6], 7);
+    EXPECT_EQ(s.StereoMix, 50); // reading went on after the bad lines
+    EXPECT_EQ(s.DefaultPlayTime, 105000);
+    ASSERT_EQ(warnings.size(), 5);
+    EXPECT_EQ(warnings[0].Line, 2);
+    EXPECT_EQ(warnings[0].Key, "MAIN_Y");
+    EXPECT_EQ(warnings[1].Key, "SAMPLE_RATE");
+    EXPECT_EQ(warnings[2].Key, "SORT_HISTORY");
+    EXPECT_EQ(warnings[3].Key, "LIST_W");
+    EXPECT_EQ(warnings[4].Line, 7);
+    const QString text = SettingsWarningText("/x/ostrel.ini", warnings);
+    EXPECT_TRUE(text.contains("/x/ostrel.ini"));
+    EXPECT_TRUE(text.contains("Line 2: MAIN_Y"));
+}
+
+TEST(SettingsFile, LegacyCodePageValuesAreDecoded)
+{
+    TSettings s;
+    TSettingsReadOptions options;
+    options.CodePage = TCodePage::Western;
+    ReadSettingsText("QUERYWORD:=caf\xE9\r\n", s, options);
+    EXPECT_EQ(s.QueryWord, QString::fromUtf8("café"));
+}
+
+TEST(SettingsFile, PreReadRules)
+{
+    EXPECT_TRUE(PreReadAllowMultiInstance(QByteArray("[Misc]\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
+    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=OFF\r\n")));
+    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=on\r\n")));
+    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("THEME:=x\r\n")));
+    // The first such line ends the reading.
+    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
+}
+
+TEST(SettingsFile, SaveWritesAndReplacesWhole)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    QFile old(appDir + "ostrel.ini");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    QString error;
+    ASSERT_TRUE(SaveSettings(appDir, Changed(), &error)) << error.toStdString();
+    QFile f(appDir + "ostrel.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), SettingsText(Changed()));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(appDir).entryList(QDir::Files), QStringList{"ostrel.ini"});
+}
+
+TEST(SettingsFile, SaveFailureReportsAndKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    QFile old(appDir + "ostrel.ini");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("MAIN_X:=5\r\n");
+    old.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QString error;
+    EXPECT_FALSE(SaveSettings(appDir, Changed(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("MAIN_X:=5\r\n"));
+}
+
+TEST(SettingsFile, SaveIntoMissingFolderFails)
+{
+    QString error;
+    EXPECT_FALSE(SaveSettings("/nonexistent-folder-for-ostrel/", TSettings(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(SettingsSaveErrorText("/nonexistent-folder-for-ostrel/ostrel.ini", error).contains(error));
+}

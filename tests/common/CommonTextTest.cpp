@@ -1,0 +1,56 @@
+// Tests of the comma list splitter, the attribute reader and the flag text.
+#include "CommonText.h"
+
+#include <gtest/gtest.h>
+
+TEST(SplitCommaList, FieldsPlainAndQuoted)
+{
+    struct Case
+    {
+        QString Text;
+        QStringList Fields;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"1,2,3", {"1", "2", "3"}},
+        {"a,", {"a", ""}},
+        {",", {"", ""}},
+        {"\"a,b\",c", {"a,b", "c"}},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"\"only\"", {"only"}},
+        {"YM2151, YM3012", {"YM2151", " YM3012"}},
+    };
+    for (const Case& c : cases) {
+        QStringList list{"stale"};
+        EXPECT_EQ(SplitCommaList(c.Text, list), c.Fields.size()) << c.Text.toStdString();
+        EXPECT_EQ(list, c.Fields) << c.Text.toStdString();
+    }
+}
+
+TEST(GetAttrValue, FindsQuotedValuesAfterABlankOrBracket)
+{
+    struct Case
+    {
+        QString Name;
+        QString Text;
+        QString Value;
+    };
+    const Case cases[] = {
+        {"time", "<time=\"1:30\" fadeout=\"yes\">", "1:30"},
+        {"fadeout", "<time=\"1:30\" fadeout=\"yes\">", "yes"},
+        {"volume", "<channel name=\"FM 1\" volume=\"80\" />", "80"},
+        {"time", "<playtime=\"1:30\">", ""},             // must follow a blank or "<"
+        {"time", "<time=\"1:30>", ""},                   // no closing quote
+        {"Time", "<time=\"1:30\">", ""},                 // case-sensitive
+        {"time", "<time=\"\">", ""},
+        {"time", "<time=", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetAttrValue(c.Name, c.Text), c.Value) << c.Text.toStdString();
+}
+
+TEST(OnOffText, Flags)
+{
+    EXPECT_EQ(OnOffText(true), "ON");
+    EXPECT_EQ(OnOffText(false), "OFF");
+}
