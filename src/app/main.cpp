@@ -1,22 +1,95 @@
-// Entry point of Ostrel.
+// Entry point of Ostrel: the single-instance rule, the six windows in their fixed order, the
+// message loop.
+#include "M1Engine.h"
+#include "SettingsFile.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm4.h"
 #include "TForm5.h"
 #include "TForm6.h"
+#include "TMainWindowHooks.h"
+#include "TOstrelApp.h"
+#include "TSingleInstance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+
+namespace {
+
+// Brings this instance forward for a second start, by the rule of which window wins.
+void ComeForward(QWidget* main, QWidget* browser, QWidget* options, QWidget* info)
+{
+    QWidget* window = nullptr;
+    switch (ChooseWindowToRaise(main->windowTitle() == InstanceName, browser->isVisible(), options->isVisible(),
+                                info->isVisible())) {
+    case TRaiseTarget::None:
+        return;
+    case TRaiseTarget::Main:
+        window = main;
+        break;
+    case TRaiseTarget::Browser:
+        window = browser;
+        break;
+    case TRaiseTarget::Options:
+        window = options;
+        break;
+    case TRaiseTarget::Info:
+        window = info;
+        break;
+    }
+    window->raise();
+    window->activateWindow();
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : window;
+    if (owner->isMinimized()) {
+        owner->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // Relative folders (roms, lists, waves, themes) mean the same wherever Ostrel was started from.
+    QDir::setCurrent(appDir);
+
+    const bool allowMultiInstance = PreReadAllowMultiInstance(appDir);
+    TSingleInstance instance(InstanceName, QDir::tempPath());
+    if (!instance.Claim() && !allowMultiInstance) {
+        instance.AskOtherToComeForward();
+        return 0;
+    }
+
+    QApplication::setApplicationName(ApplicationTitle);
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+
+    M1Engine engine;
+    QString error;
+    if (!engine.Bind(appDir + EngineLibraryName, &error)) {
+        QMessageBox::critical(nullptr, ApplicationTitle, error);
+        return 1;
+    }
+
+    TOstrelApp ostrel(engine, appDir);
     TForm1 form1;
+    form1.setWindowTitle(InstanceName);
+    ostrel.FormCreate(TMainWindowHooks::GeometryOf(&form1), QLocale::system().territory() == QLocale::Japan);
     TForm2 form2(&form1);
     TForm3 form3(&form1);
     TForm4 form4(&form1);
     TForm5 form5(&form1);
     TForm6 form6(&form1);
+    TMainWindowHooks hooks(&form1, ostrel, {&form2, &form3, &form4, &form5, &form6});
+
+    QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &form1,
+                     [&] { ComeForward(&form1, &form3, &form4, &form5); });
+
     form1.show();
     return app.exec();
 }

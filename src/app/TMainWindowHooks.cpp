@@ -1,0 +1,111 @@
+// TMainWindowHooks: start-up and shutdown steps that need the windows.
+#include "TMainWindowHooks.h"
+
+#include "TOstrelApp.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+int To96(int pixels, const QWidget* w)
+{
+    const double dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96;
+    return static_cast<int>(std::lround(pixels * 96.0 / dpi));
+}
+bool OnDesktop(const QPoint& point)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->virtualGeometry().contains(point))
+            return true;
+    return false;
+}
+} // namespace
+
+TMainWindowHooks::TMainWindowHooks(QWidget* mainWindow, TOstrelApp& app, QList<QWidget*> toolWindows)
+    : QObject(mainWindow), FMain(mainWindow), FApp(app), FToolWindows(std::move(toolWindows))
+{
+    FMain->installEventFilter(this);
+    // Exactly Ctrl+Q: a shortcut with other modifiers is a different sequence.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), FMain);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, FMain, &QWidget::close);
+}
+
+TMainGeometry TMainWindowHooks::GeometryOf(QWidget* window)
+{
+    TMainGeometry g;
+    g.Left = window->x();
+    g.Top = window->y();
+    g.Width96 = To96(window->width(), window);
+    g.Height96 = To96(window->height(), window);
+    g.FrameWidth = window->frameGeometry().width();
+    g.FrameHeight = window->frameGeometry().height();
+    return g;
+}
+
+bool TMainWindowHooks::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FMain) {
+        if (event->type() == QEvent::Show && !FShown) {
+            FShown = true;
+            FormShow();
+        } else if (event->type() == QEvent::Close && !FClosed) {
+            FClosed = true;
+            FormClose();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TMainWindowHooks::FormShow()
+{
+    TSettings& s = FApp.Settings;
+    // Theme: applied here once the themes exist.
+    const QPoint stored(s.MainLeft, s.MainTop);
+    if (OnDesktop(stored))
+        FMain->move(stored);
+    if (s.ShowTrackList && FToolWindows.size() > 0)
+        FToolWindows.at(0)->show();
+    if (s.ShowMixer && FToolWindows.size() > 4)
+        FToolWindows.at(4)->show();
+    // Timer1: the play timer starts here once the player core exists.
+    FApp.FormShow();
+    FMain->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
+    if (s.AlwaysOnTop)
+        FMain->show();
+
+    if (!FApp.SettingsWarnings.isEmpty())
+        QMessageBox::warning(FMain, ApplicationTitle, SettingsWarningText(FApp.SettingsPath(), FApp.SettingsWarnings));
+}
+
+void TMainWindowHooks::StoreWindowGeometry()
+{
+    TSettings& s = FApp.Settings;
+    s.MainLeft = FMain->x();
+    s.MainTop = FMain->y();
+    if (FToolWindows.size() > 0) {
+        const QWidget* list = FToolWindows.at(0);
+        s.ListLeft = list->x();
+        s.ListTop = list->y();
+        s.ListWidth = To96(list->width(), list);
+        s.ListHeight = To96(list->height(), list);
+    }
+    if (FToolWindows.size() > 4) {
+        s.MixLeft = FToolWindows.at(4)->x();
+        s.MixTop = FToolWindows.at(4)->y();
+    }
+}
+
+void TMainWindowHooks::FormClose()
+{
+    StoreWindowGeometry();
+    QString error;
+    if (!FApp.BeginClose(&error))
+        QMessageBox::critical(FMain, ApplicationTitle, SettingsSaveErrorText(FApp.SettingsPath(), error));
+    FApp.FinishClose();
+    QCoreApplication::quit();
+}

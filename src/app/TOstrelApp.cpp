@@ -1,0 +1,105 @@
+// TOstrelApp: start-up and shutdown of the program.
+#include "TOstrelApp.h"
+
+#include "m1snd.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir) : Engine(engine), AppDir(appDir) {}
+
+TOstrelApp::~TOstrelApp()
+{
+    // A window that never closed normally (a failed start) must still not leave the thread running.
+    if (FIdleThread) {
+        FIdleThread->requestInterruption();
+        FIdleThread->wait();
+    }
+}
+
+void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
+{
+    Settings.SetLanguageFromSystem(systemIsJapan);
+
+    // The player state starts with its initial values (no game, no song, stopped).
+
+    // Track lists are looked up under "lists"; make sure the folder is there for the user.
+    QDir(AppDir).mkpath(QStringLiteral("lists"));
+
+    Settings.SetWindowDefaults(geometry.Left, geometry.Top, geometry.Width96, geometry.Height96,
+                               geometry.FrameHeight, geometry.FrameWidth);
+    Settings.TrackListFont = TTrackListFont();
+
+    SettingsWarnings = LoadSettings(AppDir, Settings);
+    // LoadDefaultMixers: the mixer's default levels are read here once the mixer exists.
+
+    StartEngine();
+
+    Player.ListMode = false;
+    // BuildRomList: the catalogue is built from the engine here once the catalogue exists.
+
+    Engine.SetOption(M1_OPT_NORMALIZE, 1);
+
+    ListDir = Settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
+    // LoadGameNames for Japanese runs comes with the catalogue.
+}
+
+void TOstrelApp::StartEngine()
+{
+    Engine.SetOption(M1_OPT_4, -1);
+    Engine.SetOption(M1_OPT_FIXED_VOLUME, 100);
+    Engine.SetOption(M1_OPT_SAMPLE_RATE, Settings.SampleRate);
+    Engine.SetOption(M1_OPT_0, 0);
+    Engine.SetOption(M1_OPT_WAV_LOG, 0);
+    Engine.SetOption(M1_OPT_5, 0);
+    Engine.SetOption(M1_OPT_STEREO_MIX, Settings.StereoMix);
+    Engine.Init(this);
+    FEngineStarted = true;
+    Engine.SetOption(M1_OPT_KEEP_NORMALIZE, Settings.ResetNormalize ? 0 : 1);
+}
+
+void TOstrelApp::FormShow()
+{
+    Player.IdleOn = true;
+    FThreadOn = true;
+    FIdleThread = std::make_unique<TIdleThread>(Engine, Player.IdleOn);
+    // The end is reported on the GUI thread: finished is delivered through its event queue.
+    QObject::connect(FIdleThread.get(), &QThread::finished, &FContext,
+                     [this] { FThreadOn = false; }, Qt::QueuedConnection);
+    FIdleThread->start(QThread::TimeCriticalPriority);
+}
+
+bool TOstrelApp::BeginClose(QString* saveError)
+{
+    Engine.Run(M1_CMD_STOP, 0);
+    Player.IdleOn = false;
+    if (FThreadOn && FIdleThread)
+        FIdleThread->requestInterruption();
+
+    if (!Player.Loading) {
+        // SaveMixerFile for CurGame: the loaded game's mixer levels are saved here.
+    }
+    return SaveSettings(AppDir, Settings, saveError);
+}
+
+void TOstrelApp::FinishClose()
+{
+    while (FThreadOn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (FThreadOn)
+            QThread::msleep(2);
+    }
+    if (FIdleThread) {
+        FIdleThread->wait();
+        FIdleThread.reset();
+    }
+    if (FEngineStarted) {
+        Engine.Shutdown();
+        FEngineStarted = false;
+    }
+}
+
+int TOstrelApp::OnEngineEvent(int event, void* data, int value)
+{
+    return FEventHandler ? FEventHandler->OnEngineEvent(event, data, value) : 0;
+}

@@ -1,0 +1,70 @@
+// TOstrelApp: the application object. Owns the program-wide state and runs the start-up and
+// shutdown sequences of the main window without any widget, so that tests can drive them.
+#pragma once
+
+#include "PlayerState.h"
+#include "Settings.h"
+#include "SettingsFile.h"
+#include "TEngine.h"
+#include "TIdleThread.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+inline const QString InstanceName = QStringLiteral("Ostrel v0.70");
+inline const QString ApplicationTitle = QStringLiteral("OstrelM1");
+
+// The main window's geometry when it is created, from which window defaults derive.
+struct TMainGeometry
+{
+    int Left = 0;
+    int Top = 0;
+    int Width96 = 0;  // client size in 96-dpi units
+    int Height96 = 0;
+    int FrameWidth = 0; // outer size in pixels
+    int FrameHeight = 0;
+};
+
+class TOstrelApp : public TEngineEventHandler
+{
+public:
+    TOstrelApp(TEngine& engine, const QString& appDir);
+    ~TOstrelApp() override;
+
+    // The main window's creation: defaults, settings file, engine start, catalogue.
+    void FormCreate(const TMainGeometry& geometry, bool systemIsJapan);
+    // The main window's first showing: starts the idle thread.
+    void FormShow();
+    // First half of closing: stops output, asks the idle thread to end, saves the mixer file
+    // (unless a load is in progress) and the settings. Returns false with the reason when the
+    // settings file could not be written; closing goes on either way.
+    bool BeginClose(QString* saveError);
+    // Second half: waits, processing events, until the idle thread's end was reported, then
+    // shuts the engine down. Runs on the GUI thread.
+    void FinishClose();
+
+    // The engine's events go to the player's event handling once it is attached.
+    int OnEngineEvent(int event, void* data, int value) override;
+    void SetEventHandler(TEngineEventHandler* handler) { FEventHandler = handler; }
+
+    bool ThreadOn() const { return FThreadOn; }
+    QString SettingsPath() const { return AppDir + SettingsFileName; }
+
+    TEngine& Engine;
+    const QString AppDir;
+    QString ListDir;
+    TSettings Settings;
+    TPlayerState Player;
+    QList<TSettingsWarning> SettingsWarnings;
+
+private:
+    void StartEngine();
+
+    QObject FContext; // receives the idle thread's end; gone with this object
+    TEngineEventHandler* FEventHandler = nullptr;
+    std::unique_ptr<TIdleThread> FIdleThread;
+    bool FThreadOn = false;
+    bool FEngineStarted = false;
+};

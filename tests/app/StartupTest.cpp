@@ -1,0 +1,150 @@
+// Tests of the start-up and shutdown sequences against the fake engine.
+#include "TFakeEngine.h"
+#include "TOstrelApp.h"
+#include "m1snd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+std::vector<std::pair<int, int>> Options(const TFakeEngine& engine)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const auto& c : engine.Calls())
+        if (c.Op == "SetOption")
+            out.emplace_back(c.A, c.B);
+    return out;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+TEST(Startup, EngineGetsTheStoredOptionsInOrderAroundInit)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    WriteFile(appDir + "ostrel.ini", "SAMPLE_RATE:=22050\r\nSTEREO_MIX:=40\r\nRESET_NORMALIZE:=ON\r\n");
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({10, 20, 388, 198, 400, 230}, false);
+
+    const auto calls = engine.Calls();
+    ASSERT_GE(calls.size(), 10u);
+    const std::vector<std::pair<int, int>> before = {{4, -1}, {9, 100}, {7, 22050}, {0, 0}, {2, 0}, {5, 0}, {11, 40}};
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(calls[i].Op, "SetOption");
+        EXPECT_EQ(std::make_pair(calls[i].A, calls[i].B), before[i]) << i;
+    }
+    EXPECT_EQ(calls[7].Op, "Init");
+    EXPECT_EQ(std::make_pair(calls[8].A, calls[8].B), std::make_pair(8, 0)); // reset between songs
+    EXPECT_EQ(std::make_pair(calls[9].A, calls[9].B), std::make_pair(3, 1)); // normalisation on
+    EXPECT_TRUE(QDir(appDir + "lists").exists());
+    EXPECT_EQ(app.ListDir, "lists/en/");
+}
+
+TEST(Startup, DefaultsComeFromTheMainWindowAndTheLocale)
+{
+    QTemporaryDir dir;
+    TFakeEngine engine;
+    TOstrelApp app(engine, dir.path() + "/");
+    app.FormCreate({100, 50, 388, 198, 400, 230}, true);
+    EXPECT_EQ(app.Settings.Language, 1);
+    EXPECT_EQ(app.Settings.LanguageSetting, 1);
+    EXPECT_EQ(app.ListDir, "lists/jp/");
+    EXPECT_EQ(app.Settings.MainLeft, 100);
+    EXPECT_EQ(app.Settings.ListLeft, 100);
+    EXPECT_EQ(app.Settings.ListTop, 50 + 230);
+    EXPECT_EQ(app.Settings.ListWidth, 388);
+    EXPECT_EQ(app.Settings.MixLeft, 100 + 400);
+    EXPECT_EQ(app.Settings.MixTop, 50);
+    const auto options = Options(engine);
+    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(8, 1)), options.end());
+    EXPECT_EQ(app.Player.CurGame, -1);
+    EXPECT_EQ(app.Player.StatusIcon, siStopped);
+}
+
+TEST(Startup, CloseStopsSavesWaitsForTheIdleThreadThenShutsDown)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+    app.FormShow();
+    QThread::msleep(80);
+    EXPECT_GT(engine.CountRun(M1_CMD_IDLE), 0);
+
+    app.Settings.MainLeft = 321;
+    QString error;
+    EXPECT_TRUE(app.BeginClose(&error));
+    EXPECT_FALSE(app.Player.IdleOn);
+    app.FinishClose();
+    EXPECT_FALSE(app.ThreadOn());
+
+    const auto calls = engine.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().Op, "Shutdown");
+    // Output stopped before anything else of the close; nothing reaches the engine after shutdown.
+    auto stop = std::find_if(calls.begin(), calls.end(),
+                             [](const TEngineCall& c) { return c.Op == "Run" && c.A == M1_CMD_STOP; });
+    ASSERT_NE(stop, calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const TEngineCall& c) { return c.Op == "Shutdown"; }), 1);
+
+    QFile saved(appDir + "ostrel.ini");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("MAIN_X:=321\r\n"));
+}
+
+TEST(Startup, CloseWhileLoadingStillWritesSettings)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+    app.Player.Loading = true;
+    QString error;
+    EXPECT_TRUE(app.BeginClose(&error));
+    app.FinishClose();
+    EXPECT_TRUE(QFile::exists(appDir + "ostrel.ini"));
+}
+
+TEST(Startup, UnwritableSettingsAreReportedAndClosingCompletes)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+    // A folder where the file should be: no user of any rights can replace it with a file.
+    ASSERT_TRUE(QDir(appDir).mkdir("ostrel.ini"));
+    QString error;
+    EXPECT_FALSE(app.BeginClose(&error));
+    EXPECT_FALSE(error.isEmpty());
+    app.FinishClose();
+    EXPECT_EQ(engine.Calls().back().Op, "Shutdown");
+}
+
+TEST(Startup, BadSettingsLinesAreCollectedForOneWarning)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    WriteFile(appDir + "ostrel.ini", "MAIN_X:=abc\r\nSTEREO_MIX:=30\r\n");
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+    ASSERT_EQ(app.SettingsWarnings.size(), 1);
+    EXPECT_EQ(app.SettingsWarnings[0].Line, 1);
+    EXPECT_EQ(app.Settings.StereoMix, 30);
+    // The engine still starts with what was read.
+    const auto options = Options(engine);
+    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(11, 30)), options.end());
+}
