@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the ctest suites, then a short smoke run of each fuzz
+# target where clang's libFuzzer runtime is present.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${OSTREL_BUILD_DIR:-$root/build}
+bash "$root/scripts/setup.sh"
+
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
+
+fuzzer_runtime=$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null | head -n 1 || true)
+if command -v clang++ >/dev/null && [[ -n "$fuzzer_runtime" ]]; then
+    fuzz_build="$build-fuzz"
+    if [[ ! -f "$fuzz_build/build.ninja" ]]; then
+        CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DOSTREL_FUZZ=ON \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    ninja -C "$fuzz_build" --quiet fuzz_all
+    failed=0
+    for target in "$fuzz_build"/fuzz/*; do
+        [[ -f "$target" && -x "$target" ]] || continue
+        corpus=$(mktemp -d)
+        if "$target" -max_total_time=4 -timeout=5 -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1; then
+            echo "fuzz smoke: $(basename "$target") ok"
+        else
+            echo "fuzz smoke: $(basename "$target") FAILED"; tail -n 30 "$corpus.log"; failed=1
+        fi
+        rm -rf "$corpus" "$corpus.log"
+    done
+    ((failed == 0)) || exit 1
+fi
