@@ -27,4 +27,6 @@ fi
 if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-ninja -C "$build" --quiet
+# Quiet when there is nothing to build; everything ninja says otherwise is shown.
+if ! out=$(ninja -C "$build" --quiet 2>&1); then echo "$out" >&2; exit 1; fi
+[[ "$out" == "ninja: no work to do." ]] || [[ -z "$out" ]] || echo "$out"

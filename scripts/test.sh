@@ -15,7 +15,9 @@ if command -v clang++ >/dev/null && [[ -n "$fuzzer_runtime" ]]; then
         CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DOSTREL_FUZZ=ON \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
-    ninja -C "$fuzz_build" --quiet fuzz_all
+    # Quiet when there is nothing to build; everything ninja says otherwise is shown.
+    if ! out=$(ninja -C "$fuzz_build" --quiet fuzz_all 2>&1); then echo "$out" >&2; exit 1; fi
+    [[ "$out" == "ninja: no work to do." ]] || [[ -z "$out" ]] || echo "$out"
     failed=0
     for target in "$fuzz_build"/fuzz/*; do
         [[ -f "$target" && -x "$target" ]] || continue
