@@ -67,7 +67,6 @@ int main(int argc, char** argv)
     }
 
     QApplication::setApplicationName(ApplicationTitle);
-    QApplication::setApplicationDisplayName(ApplicationTitle);
 
     M1Engine engine;
     QString error;
