@@ -8,6 +8,7 @@
 #include "TForm4.h"
 #include "TForm5.h"
 #include "TForm6.h"
+#include "THintTiming.h"
 #include "TMainWindowHooks.h"
 #include "TOstrelApp.h"
 #include "TSingleInstance.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
 
@@ -67,6 +69,11 @@ int main(int argc, char** argv)
     }
 
     QApplication::setApplicationName(ApplicationTitle);
+    // Best effort: the display timer keeps its short period better above normal priority.
+    QThread::currentThread()->setPriority(QThread::HighPriority);
+    QApplication::setStyle(new THintStyle);
+    THintTiming hintTiming;
+    app.installEventFilter(&hintTiming);
 
     M1Engine engine;
     QString error;
