@@ -9,7 +9,7 @@ namespace {
 
 constexpr double NormTarget = 0.9 * 32767; // peaks are lifted to about 90 % of full scale
 constexpr double NormMaxGain = 10.0;
-constexpr double NormRisePerSecond = 1.5; // the gain rises by at most this factor per second
+constexpr double NormRisePerSecond = 2.0; // the gain rises by at most this factor per second
 constexpr int FadeMilliseconds = 5;
 
 inline int16_t Clip(int32_t v)
