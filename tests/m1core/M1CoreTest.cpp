@@ -89,7 +89,7 @@ struct TinySession
 TEST(M1CoreCatalogue, AnswersEveryInfoCodeFromTheCatalogue)
 {
     EngineProbe probe;
-    ASSERT_EQ(m1snd_get_info_int(M1_INT_NUM_GAMES, 0), 3);
+    ASSERT_EQ(m1snd_get_info_int(M1_INT_NUM_GAMES, 0), 4);
     EXPECT_STREQ(m1snd_get_info_str(M1_STR_VERSION, 0), "0.7.0 (gme 0.6.3)");
 
     struct TCase
@@ -199,6 +199,19 @@ TEST(M1CoreLoad, ParentSetReportsItsEventsInOrderBeforeCommandOneReturns)
     }
 }
 
+TEST(M1CoreLoad, MultiTrackFileGivesOneSongPerTrack)
+{
+    EngineProbe probe;
+    probe.Files["pocketbt.zip"] = DemoZip("pocketbt");
+    m1snd_run(M1_CMD_LOAD_GAME, 3);
+    ASSERT_EQ(probe.EventTypes(), (std::vector<int>{10, 7, 5, 6}));
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_MAX_SONG, 0), 3);
+    EXPECT_STREQ(m1snd_get_info_str(M1_STR_CHANNEL_NAME, 2), "Wave");
+    m1snd_run(M1_CMD_START_SONG, 2);
+    probe.RunFor(Rate / 4);
+    EXPECT_GT(Peak(probe.Samples()), 1000);
+}
+
 TEST(M1CoreLoad, CloneIsResolvedThroughItsParent)
 {
     EngineProbe probe;
@@ -220,7 +233,10 @@ struct TFailureCase
     std::vector<std::string> Mentions;
 };
 
-void PrintTo(const TFailureCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TFailureCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 class M1CoreLoadFailure : public ::testing::TestWithParam<TFailureCase>
 {

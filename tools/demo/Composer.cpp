@@ -60,8 +60,13 @@ const TFmPatch BellPatch{
 class Song
 {
 public:
-    explicit Song(const TSongSpec& spec) : FSpec(spec), FVgm(spec.Fm), FRandom(spec.Seed) {}
+    explicit Song(const TSongSpec& spec) : FSpec(spec), FVgm(spec.Fm && !spec.Gb), FRandom(spec.Seed)
+    {
+        if (FSpec.Gb)
+            FSpec.Fm = false;
+    }
     std::vector<uint8_t> Write();
+    TGbSong Gb() const { return {FGbData, FGbLoop}; }
 
 private:
     // A PSG voice with a software volume envelope (attenuation 0 loud .. 15 off, in 1/16 steps).
@@ -92,7 +97,19 @@ private:
     Random FRandom;
     std::array<TPsgVoice, 4> FPsg;
     std::array<std::vector<int>, 2> FMotif;
-    std::array<int, 3> FEcho{-1, -1, -1}; // 32 rows each: -1 hold, -2 rest, else a scale step
+    std::array<int, 3> FEcho{-1, -1, -1};
+    // Game Boy output: the PSG voices map to square 1 (melody), wave (bass), square 2 and noise.
+    void GbWrite(int reg, int value)
+    {
+        FGbData.push_back(static_cast<uint8_t>(reg));
+        FGbData.push_back(static_cast<uint8_t>(value));
+    }
+    void GbSetup();
+    void GbTone(int voice, int note, int att, int decay16);
+    void GbNoise(int mode, int att, int decay16);
+    void GbSilence(int voice);
+    std::vector<uint8_t> FGbData;
+    int64_t FGbLoop = -1; // 32 rows each: -1 hold, -2 rest, else a scale step
 };
 
 void Song::SetupFm()
@@ -142,6 +159,8 @@ void Song::FmNote(int channel, int note)
 
 void Song::PsgTone(int voice, int note, int att, int decay16)
 {
+    if (FSpec.Gb)
+        return GbTone(voice, note, att, decay16);
     double freq = 440.0 * std::pow(2.0, (note - 69) / 12.0);
     int n = std::clamp(static_cast<int>(std::lround(3579545.0 / (32.0 * freq))), 1, 1023);
     FVgm.Psg(static_cast<uint8_t>(0x80 | voice << 5 | (n & 0x0F)));
@@ -152,6 +171,8 @@ void Song::PsgTone(int voice, int note, int att, int decay16)
 
 void Song::PsgNoise(int mode, int att, int decay16)
 {
+    if (FSpec.Gb)
+        return GbNoise(mode, att, decay16);
     FVgm.Psg(static_cast<uint8_t>(0xE0 | mode));
     FPsg[3].Att16 = att * 16;
     FPsg[3].Decay16 = decay16;
@@ -248,6 +269,8 @@ void Song::Row(int bar, int row, bool last)
     } else {
         if (melodyNote >= 0)
             PsgTone(0, melodyNote, 3, 3);
+        else if (melodyRest && FSpec.Gb)
+            GbSilence(0);
         else if (melodyRest)
             FPsg[0].Decay16 = 40;
         bool bassHit = FSpec.Style == 1 ? row % 4 == 0 : row % 2 == 0;
@@ -279,15 +302,20 @@ void Song::Row(int bar, int row, bool last)
 std::vector<uint8_t> Song::Write()
 {
     // Silence every PSG voice; set the FM voices up.
-    for (int v = 0; v < 4; ++v)
-        FVgm.Psg(static_cast<uint8_t>(0x9F | v << 5));
+    if (FSpec.Gb)
+        GbSetup();
+    else
+        for (int v = 0; v < 4; ++v)
+            FVgm.Psg(static_cast<uint8_t>(0x9F | v << 5));
     if (FSpec.Fm)
         SetupFm();
     MakeMotifs();
     const int total = FSpec.IntroBars + FSpec.Bars;
     for (int bar = 0; bar < total + (FSpec.Loop ? 0 : 1); ++bar) {
-        if (FSpec.Loop && bar == FSpec.IntroBars)
+        if (FSpec.Loop && bar == FSpec.IntroBars) {
             FVgm.MarkLoop();
+            FGbLoop = static_cast<int64_t>(FGbData.size());
+        }
         bool last = bar == total; // the closing bar of an ending song: the tonic, held
         if (last) {
             if (FSpec.Fm) {
@@ -306,6 +334,10 @@ std::vector<uint8_t> Song::Write()
             if (!last)
                 Row(bar, row, false);
             for (int f = 0; f < FSpec.RowFrames; ++f) {
+                if (FSpec.Gb) {
+                    FGbData.push_back(0x00);
+                    continue;
+                }
                 PsgFrame();
                 FVgm.Frame();
             }
@@ -315,6 +347,12 @@ std::vector<uint8_t> Song::Write()
                 FmOff(ch);
             for (int v = 0; v < 4; ++v)
                 FPsg[v].Att16 = 15 * 16;
+            if (FSpec.Gb) {
+                for (int v = 0; v < 4; ++v)
+                    GbSilence(v);
+                FGbData.push_back(0x00);
+                continue;
+            }
             PsgFrame();
             for (int f = 0; f < 60; ++f) // let the releases ring out
                 FVgm.Frame();
@@ -323,9 +361,73 @@ std::vector<uint8_t> Song::Write()
     return FVgm.Finish();
 }
 
+void Song::GbSetup()
+{
+    GbWrite(0x26, 0x80); // sound on
+    GbWrite(0x24, 0x77);
+    GbWrite(0x25, 0xFF);
+    GbWrite(0x10, 0x00); // no sweep
+    GbWrite(0x1A, 0x00); // the wave table is written with the wave channel off
+    for (int i = 0; i < 16; ++i) {
+        // A triangle for the bass.
+        int a = i < 8 ? i * 2 : 30 - i * 2, b = i < 8 ? i * 2 + 1 : 29 - i * 2;
+        GbWrite(0x30 + i, std::clamp(a, 0, 15) << 4 | std::clamp(b, 0, 15));
+    }
+    GbWrite(0x1A, 0x80);
+    GbWrite(0x1C, 0x20);
+}
+
+void Song::GbTone(int voice, int note, int att, int decay16)
+{
+    double freq = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+    int volume = 15 - std::clamp(att, 0, 15);
+    // The hardware envelope steps every n/64 s; the PSG envelope steps every 16/decay16 frames.
+    int period =
+        decay16 <= 0 ? 0 : std::clamp(static_cast<int>(std::lround(16.0 / decay16 * 64.0 / 60.0)), 1, 7);
+    if (voice == 1) {
+        int x = std::clamp(static_cast<int>(std::lround(2048 - 65536.0 / freq)), 0, 2047);
+        GbWrite(0x1C, 0x20);
+        GbWrite(0x1D, x & 0xFF);
+        GbWrite(0x1E, 0x80 | x >> 8);
+        return;
+    }
+    int x = std::clamp(static_cast<int>(std::lround(2048 - 131072.0 / freq)), 0, 2047);
+    int base = voice == 0 ? 0x11 : 0x16;
+    GbWrite(base, voice == 0 ? 0x80 : 0x40); // duty 50 % for the melody, 25 % for the harmony
+    GbWrite(base + 1, volume << 4 | period);
+    GbWrite(base + 2, x & 0xFF);
+    GbWrite(base + 3, 0x80 | x >> 8);
+}
+
+void Song::GbNoise(int mode, int att, int decay16)
+{
+    int volume = 15 - std::clamp(att, 0, 15);
+    int period = std::clamp(static_cast<int>(std::lround(16.0 / std::max(1, decay16) * 64.0 / 60.0)), 1, 7);
+    int polynomial = mode == 0x06 ? 0x53 : mode == 0x05 ? 0x31 : 0x01; // kick, snare, hat
+    GbWrite(0x20, 0x00);
+    GbWrite(0x21, volume << 4 | period);
+    GbWrite(0x22, polynomial);
+    GbWrite(0x23, 0x80);
+}
+
+void Song::GbSilence(int voice)
+{
+    static const int envelope[4] = {0x12, 0x1C, 0x17, 0x21};
+    GbWrite(envelope[voice], 0x00); // volume 0 (wave: output level 0)
+}
+
 } // namespace
 
 std::vector<uint8_t> ComposeSong(const TSongSpec& spec)
 {
     return Song(spec).Write();
+}
+
+TGbSong ComposeGbSong(const TSongSpec& spec)
+{
+    TSongSpec gb = spec;
+    gb.Gb = true;
+    Song song(gb);
+    song.Write();
+    return song.Gb();
 }

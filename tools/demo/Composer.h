@@ -14,9 +14,19 @@ struct TSongSpec
     int IntroBars = 0;            // played once before the loop
     int Bars = 16;                // the body (looped when Loop is set)
     bool Loop = false;
-    bool Fm = true; // YM2612 and SN76489; false: SN76489 only
-    int Style = 0;  // 0 driving, 1 calm, 2 fast and dark
+    bool Fm = true;  // YM2612 and SN76489; false: SN76489 only
+    bool Gb = false; // Game Boy sound instead (Fm is then ignored)
+    int Style = 0;   // 0 driving, 1 calm, 2 fast and dark
 };
 
 // Returns the VGM file of the song.
 std::vector<uint8_t> ComposeSong(const TSongSpec& spec);
+
+// A Game Boy song as the frame stream of our GBS player routine: pairs of (register, value),
+// 0x00 ending a frame; LoopOffset is where it loops back to, -1 when it ends.
+struct TGbSong
+{
+    std::vector<uint8_t> Stream;
+    int64_t LoopOffset = -1;
+};
+TGbSong ComposeGbSong(const TSongSpec& spec);

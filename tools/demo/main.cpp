@@ -1,5 +1,6 @@
 // ostrel_demo: writes the demo ROM sets, their track lists and the Japanese game names into a run folder.
 #include "Composer.h"
+#include "GbsWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -120,18 +121,29 @@ int main(int argc, char** argv)
     const TRom pq02{"pq_02.vgm", ComposeSong(Spec(97, 62, false, 7, {0, 3, 4, 0}, 0, 16, false, false, 0)),
                     true};
 
+    // Pocket Beat: Game Boy style, all songs in one multi-track GBS file.
+    const TRom pbGbs{"pocketbt.gbs",
+                     BuildGbs({ComposeGbSong(Spec(101, 60, false, 7, {0, 5, 3, 4}, 1, 16, true, false, 0)),
+                               ComposeGbSong(Spec(113, 57, true, 8, {0, 3, 6, 4}, 0, 16, true, false, 1)),
+                               ComposeGbSong(Spec(127, 55, true, 6, {0, 0, 5, 4}, 1, 20, true, false, 2)),
+                               ComposeGbSong(Spec(131, 64, false, 7, {0, 3, 4, 0}, 0, 16, false, false, 0))},
+                              "Pocket Beat", "Ostrel Project", "2026 Ostrel Project"),
+                     true};
+
     const std::vector<const TRom*> ostrun{&orPrg, &or00, &or01, &or02, &or03};
     const std::vector<const TRom*> ostrunjOwn{&orj00};
     const std::vector<const TRom*> psgquest{&pq00, &pq01, &pq02};
+    const std::vector<const TRom*> pocketbt{&pbGbs};
     if (catalogue) {
         PrintCatalogue("ostrun", ostrun);
         PrintCatalogue("ostrunj", {&orPrg, &orj00, &or01, &or02, &or03});
         PrintCatalogue("psgquest", psgquest);
+        PrintCatalogue("pocketbt", pocketbt);
         return 0;
     }
 
     bool ok = WriteZip(run / "roms/ostrun.zip", ostrun) && WriteZip(run / "roms/ostrunj.zip", ostrunjOwn) &&
-              WriteZip(run / "roms/psgquest.zip", psgquest);
+              WriteZip(run / "roms/psgquest.zip", psgquest) && WriteZip(run / "roms/pocketbt.zip", pocketbt);
 
     ok &=
         WriteText(run / "lists/en/ostrun.lst",
@@ -150,6 +162,12 @@ int main(int argc, char** argv)
                      "#000 Overworld <time=\"1:00\" fadeout=\"yes\">",
                      "#001 Crystal Cave <time=\"0:50\" fadeout=\"yes\" fadeoutlength=\"6\">", "Events",
                      "#002 Victory Fanfare", "$end"});
+    ok &= WriteText(run / "lists/en/pocketbt.lst",
+                    {"// Pocket Beat (demo set): track list", "$version=2", "$default=0", "$main",
+                     "#000 Pocket Beat Theme <time=\"1:05\" fadeout=\"yes\">",
+                     "#001 Rainy Arcade <time=\"0:55\" fadeout=\"yes\">",
+                     "#002 Final Level <time=\"1:00\" fadeout=\"yes\" fadeoutlength=\"3\">", "#003 Credits",
+                     "$end"});
     ok &= WriteText(run / "lists/jp/ostrun.lst",
                     {"// オストレル・ラン (デモ)", "$version=2", "$default=0", "$main", "オストレル・ラン",
                      "#000 タイトル", "#001 ステージ1 港の灯 <time=\"1:10\" fadeout=\"yes\">",
@@ -159,7 +177,8 @@ int main(int argc, char** argv)
                     {"// Ostrel demo sets: ROM set name, Japanese title, sort key (TAB separated)",
                      "ostrun\tオストレル・ラン\tおすとれるらん",
                      "ostrunj\tオストレル・ラン (日本版)\tおすとれるらん にほんばん",
-                     "psgquest\tPSGクエスト\tぴーえすじーくえすと"});
+                     "psgquest\tPSGクエスト\tぴーえすじーくえすと",
+                     "pocketbt\tポケットビート\tぽけっとびーと"});
     if (!ok) {
         std::fprintf(stderr, "ostrel_demo: writing the demo content into %s failed\n", run.c_str());
         return 1;
