@@ -35,7 +35,7 @@ std::string CataloguePath()
     if (const char* env = std::getenv("M1_CATALOGUE"); env && *env)
         return env;
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&m1snd_init), &info) && info.dli_fname) {
+    if (dladdr(reinterpret_cast<void*>(&CataloguePath), &info) && info.dli_fname) {
         std::string lib = info.dli_fname;
         size_t slash = lib.rfind('/');
         return (slash == std::string::npos ? std::string() : lib.substr(0, slash + 1)) + "m1games.txt";

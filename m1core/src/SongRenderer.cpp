@@ -188,23 +188,17 @@ bool SongRenderer::Render(int16_t* out, int frames)
     bool ended = gme_track_ended(FGroup.Emu);
 
     // Voices off their default level, ready and in step with the group, are scaled and added.
-    bool anyOwn = false;
-    for (const TEmu& e : FVoiceEmus)
-        anyOwn |= e.Position == FPosition;
-    if (anyOwn) {
-        FSum.assign(out, out + samples);
+    for (TEmu& e : FVoiceEmus) {
+        if (e.Position != FPosition)
+            continue;
         FScratch.resize(samples);
-        for (TEmu& e : FVoiceEmus) {
-            if (e.Position != FPosition)
-                continue;
-            gme_play(e.Emu, static_cast<int>(samples), FScratch.data());
-            e.Position += frames;
-            const int32_t level = FLevels[e.Voice];
-            for (size_t i = 0; i < samples; ++i)
-                FSum[i] += FScratch[i] * level / DefaultLevel;
-        }
+        gme_play(e.Emu, static_cast<int>(samples), FScratch.data());
+        e.Position += frames;
+        const int32_t gain = FLevels[e.Voice] * 65536 / DefaultLevel;
+        const int16_t* voice = FScratch.data();
         for (size_t i = 0; i < samples; ++i)
-            out[i] = static_cast<int16_t>(std::clamp<int32_t>(FSum[i], -32768, 32767));
+            out[i] =
+                static_cast<int16_t>(std::clamp<int32_t>(out[i] + ((voice[i] * gain) >> 16), -32768, 32767));
     }
     FGroup.Position += frames;
     FPosition += frames;

@@ -52,7 +52,6 @@ private:
     TEmu FGroup;
     std::vector<TEmu> FVoiceEmus; // voices off their default level, each in an emulator of its own
     std::vector<int16_t> FScratch;
-    std::vector<int32_t> FSum;
     int64_t FPosition = 0;
     int64_t FSilentFrames = 0;
     bool FEnded = false;
