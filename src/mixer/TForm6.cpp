@@ -43,7 +43,9 @@ QRect DesktopRect()
 
 } // namespace
 
-TForm6::TForm6(QWidget* owner) : QWidget(owner, Qt::Tool)
+// A fixed-size tool window: a caption and a close button, nothing to maximise.
+TForm6::TForm6(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     InitMixerResources();
     setObjectName(QStringLiteral("TForm6"));
