@@ -76,6 +76,8 @@ void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state
         return;
     }
 
+    // A folder that cannot be made shows up as the file's failure below, in the same one message.
+    const bool folderReady = QDir().mkpath(FFolder);
     if (bytes.isEmpty()) {
         QFile file(path);
         if (file.exists() && !file.remove())
@@ -84,8 +86,6 @@ void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state
         return;
     }
 
-    // A folder that cannot be made shows up as the file's failure below, in the same one message.
-    const bool folderReady = QDir().mkpath(FFolder);
     // Written beside the old file and renamed over it, so a crash or a full disk never leaves a
     // cut-off file behind.
     QSaveFile file(path);
