@@ -18,46 +18,46 @@ typedef int (*m1snd_callback_t)(void* user, unsigned char event, void* data, int
 /* Commands of m1snd_run. */
 enum
 {
-    M1_CMD_START_SONG = 0,  /* start song arg from its beginning */
+    M1_CMD_START_SONG = 0, /* start song arg from its beginning */
     M1_CMD_LOAD_GAME = 1,  /* load game arg and start its default song */
-    M1_CMD_STOP = 4,     /* stop output; the song keeps its place */
-    M1_CMD_RESUME = 5,  /* resume output */
-    M1_CMD_IDLE = 6      /* idle service, called every 25 ms */
+    M1_CMD_STOP = 4,       /* stop output; the song keeps its place */
+    M1_CMD_RESUME = 5,     /* resume output */
+    M1_CMD_IDLE = 6        /* idle service, called every 25 ms */
 };
 
 /* Options of m1snd_setoption. */
 enum
 {
-    M1_OPT_0 = 0,           /* accepted, no effect */
-    M1_OPT_START_SONG = 1,      /* song a game starts with */
-    M1_OPT_WAV_LOG = 2,     /* 1 logs the output to WAV files */
-    M1_OPT_NORMALIZE = 3,   /* automatic gain on/off */
-    M1_OPT_4 = 4,           /* accepted, no effect */
-    M1_OPT_5 = 5,           /* accepted, no effect */
-    M1_OPT_SAMPLE_RATE = 7,  /* read by m1snd_init only */
+    M1_OPT_0 = 0,              /* accepted, no effect */
+    M1_OPT_START_SONG = 1,     /* song a game starts with */
+    M1_OPT_WAV_LOG = 2,        /* 1 logs the output to WAV files */
+    M1_OPT_NORMALIZE = 3,      /* automatic gain on/off */
+    M1_OPT_4 = 4,              /* accepted, no effect */
+    M1_OPT_5 = 5,              /* accepted, no effect */
+    M1_OPT_SAMPLE_RATE = 7,    /* read by m1snd_init only */
     M1_OPT_KEEP_NORMALIZE = 8, /* 0 resets the gain at each song start, 1 keeps it */
-    M1_OPT_FIXED_VOLUME = 9,  /* percent */
-    M1_OPT_FADE_VOLUME = 10,  /* percent 0..100 */
-    M1_OPT_STEREO_MIX = 11    /* percent: 0 stereo, 100 mono */
+    M1_OPT_FIXED_VOLUME = 9,   /* percent */
+    M1_OPT_FADE_VOLUME = 10,   /* percent 0..100 */
+    M1_OPT_STEREO_MIX = 11     /* percent: 0 stereo, 100 mono */
 };
 
 /* Events of the callback. */
 enum
 {
-    M1_EVT_LOAD_FAILED = 4,          /* data: error text */
+    M1_EVT_LOAD_FAILED = 4, /* data: error text */
     M1_EVT_PLAYBACK_STARTED = 5,
-    M1_EVT_WANT_IDLE = 6,        /* wants idle service */
-    M1_EVT_GAME_RUNNING = 7,   /* game loaded and running */
+    M1_EVT_WANT_IDLE = 6,    /* wants idle service */
+    M1_EVT_GAME_RUNNING = 7, /* game loaded and running */
     M1_EVT_SONG_ENDED = 8,
-    M1_EVT_SAMPLES = 9,       /* data: interleaved 16-bit stereo frames, value: frame count */
-    M1_EVT_ROM_FILE = 10,   /* data: name buffer; return 1 when found */
-    M1_EVT_WAV_PATH = 11     /* data: buffer for the WAV path */
+    M1_EVT_SAMPLES = 9,   /* data: interleaved 16-bit stereo frames, value: frame count */
+    M1_EVT_ROM_FILE = 10, /* data: name buffer; return 1 when found */
+    M1_EVT_WAV_PATH = 11  /* data: buffer for the WAV path */
 };
 
 /* Codes of m1snd_get_info_int. */
 enum
 {
-    M1_INT_HAS_PARENT = 0,      /* arg game: 1 when it is a clone */
+    M1_INT_HAS_PARENT = 0, /* arg game: 1 when it is a clone */
     M1_INT_NUM_GAMES = 1,
     M1_INT_CUR_GAME = 4,        /* the loaded game, -1 none */
     M1_INT_MAX_SONG = 6,        /* highest song of the loaded game */
@@ -75,34 +75,41 @@ enum
 /* Codes of m1snd_get_info_str. */
 enum
 {
-    M1_STR_ROM_NAME = 0,      /* arg game: ROM set name */
+    M1_STR_ROM_NAME = 0, /* arg game: ROM set name */
     M1_STR_TITLE = 1,
     M1_STR_PARENT = 2,
-    M1_STR_VERSION = 3,       /* arg 0 */
+    M1_STR_VERSION = 3, /* arg 0 */
     M1_STR_MAKER = 4,
     M1_STR_SYSTEM = 5,        /* arg board */
     M1_STR_HARDWARE = 6,      /* arg board */
     M1_STR_ROM_FILE_NAME = 7, /* arg file * 65536 + game */
     M1_STR_YEAR = 8,
-    M1_STR_CHANNEL_NAME = 11  /* arg stream * 65536 + channel */
+    M1_STR_CHANNEL_NAME = 11 /* arg stream * 65536 + channel */
 };
 
 /* Codes of m1snd_set_info_str and m1snd_set_info_int. */
 enum
 {
-    M1_SET_ROM_PATH = 15,     /* answers event 10 */
-    M1_SET_WAV_PATH = 16,     /* answers event 11 */
-    M1_SET_CHANNEL_LEVEL = 0  /* m1snd_set_info_int(0, stream, channel, level 0..255) */
+    M1_SET_ROM_PATH = 15,    /* answers event 10 */
+    M1_SET_WAV_PATH = 16,    /* answers event 11 */
+    M1_SET_CHANNEL_LEVEL = 0 /* m1snd_set_info_int(0, stream, channel, level 0..255) */
 };
 
-int m1snd_init(void* user, m1snd_callback_t callback);
-void m1snd_shutdown(void);
-int m1snd_run(int command, int arg);
-void m1snd_setoption(int option, int value);
-int m1snd_get_info_int(int code, int arg);
-const char* m1snd_get_info_str(int code, int arg);
-void m1snd_set_info_str(int code, char* text, int a, int b, int c);
-void m1snd_set_info_int(int code, int a, int b, int c);
+/* The library exports these eight functions and nothing else. */
+#if defined(__GNUC__)
+#define M1SND_API __attribute__((visibility("default")))
+#else
+#define M1SND_API
+#endif
+
+M1SND_API int m1snd_init(void* user, m1snd_callback_t callback);
+M1SND_API void m1snd_shutdown(void);
+M1SND_API int m1snd_run(int command, int arg);
+M1SND_API void m1snd_setoption(int option, int value);
+M1SND_API int m1snd_get_info_int(int code, int arg);
+M1SND_API const char* m1snd_get_info_str(int code, int arg);
+M1SND_API void m1snd_set_info_str(int code, char* text, int a, int b, int c);
+M1SND_API void m1snd_set_info_int(int code, int a, int b, int c);
 
 #ifdef __cplusplus
 }

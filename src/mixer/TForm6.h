@@ -1,12 +1,82 @@
-// TForm6: the Mixer window.
+// TForm6: the Mixer window, one row per channel of the loaded game and "Restore default settings".
 #pragma once
 
+#include "TMixerGame.h"
+#include "TMixerMessages.h"
+
+#include <QPoint>
 #include <QWidget>
 
-class TForm6 : public QWidget
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class TMixerControl;
+class TMyTrackBar;
+class TSpeedButton;
+struct TSettings;
+
+class TForm6 : public QWidget, public TMixerMessages
 {
     Q_OBJECT
 
 public:
+    // A tool window owned by owner (the main window); its rows stay disabled until a game is loaded.
     explicit TForm6(QWidget* owner);
+
+    // Gives the window the mixer rows to work on and the settings that hold its place and
+    // visibility, and puts it at (MixLeft, MixTop). Until then the window changes nothing.
+    void AttachMixer(TMixerControl& control, TSettings& settings);
+
+    // After the engine has loaded a game: rebuilds the rows (sending their levels) and shows them.
+    void ResetMixer(const TMixerGame& game);
+    // Before the engine loads a game: greys out every row without touching the rows or the engine.
+    void DisableMixer();
+
+    // Mixer file failures, shown over the main window.
+    void ShowMixerFileError(const QString& text) override;
+
+    static constexpr int RowCount = 16;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private slots:
+    void TrackBarsChange(int position);
+    void CheckBoxClick(bool checked);
+    void btnReloadClick();
+    void BuildImageList();
+
+private:
+    struct TWidgetRow
+    {
+        QCheckBox* CheckBox = nullptr;
+        TMyTrackBar* TrackBar = nullptr;
+        QLabel* LevelLabel = nullptr;
+        QLabel* NameLabel = nullptr;
+    };
+
+    void CreateWidgets();
+    void ConnectWidgets();
+    void FormShow();
+    void FormClose();
+    void ShowRow(int i);
+    void ClearRow(int i);
+    void UpdateButton();
+    // The row a handler's widget belongs to, or -1 when the handler must not act.
+    int SenderRow() const;
+
+    std::array<TWidgetRow, RowCount> FRows;
+    TSpeedButton* btnDefault = nullptr;
+    TMixerControl* FControl = nullptr;
+    TSettings* FSettings = nullptr;
+    // Set while the window itself puts values into widgets, so their handlers stay quiet.
+    bool FUpdating = false;
+    bool FDragging = false;
+    QPoint FDragOffset;
 };

@@ -1,0 +1,223 @@
+// The mixer file formats: writing the game file and reading both files line by line.
+#include "MixerFile.h"
+
+#include "CommonText.h"
+#include "TextEncoding.h"
+
+#include <QStringList>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString StreamTag = QStringLiteral("<stream");
+
+// Strict decimal: an optional sign and ASCII digits only, within 32 bits.
+std::optional<int> ReadInteger(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Our own files are UTF-8 (with a byte-order mark for the game file); files made on Windows are
+// read in the legacy code page. Any of CR LF, LF and a lone CR ends a line.
+QStringList ReadLines(const QByteArray& bytes)
+{
+    QString text = DecodeText(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// One default.cfg entry from a stream line of a block; all three numbers must be integers and
+// the volume 0..255, so a line without a volume gives nothing.
+void AppendDefMixer(const QString& line, const QString& system, const QString& rom,
+                    std::vector<TDefMixer>& entries)
+{
+    const auto volume = ReadInteger(GetAttrValue(QStringLiteral("volume"), line));
+    const auto stream = ReadInteger(GetAttrValue(QStringLiteral("number"), line));
+    const auto channel = ReadInteger(GetAttrValue(QStringLiteral("channel"), line));
+    if (!volume || !stream || !channel || *volume < 0 || *volume > 255)
+        return;
+    entries.push_back(TDefMixer{system, rom, *stream, *channel, *volume});
+}
+
+} // namespace
+
+QString XmlEscape(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    result.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    result.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return result;
+}
+
+QString YesNoText(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+bool IsYes(const QString& text)
+{
+    return !text.toLower().contains(QStringLiteral("no"));
+}
+
+QString EscapeChannelName(const QString& name)
+{
+    const QString escaped = XmlEscape(name);
+    QString result;
+    result.reserve(escaped.size());
+    for (const QChar c : escaped) {
+        if (c == QLatin1Char('=') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            result += QStringLiteral("&#%1;").arg(c.unicode());
+        else
+            result += c;
+    }
+    return result;
+}
+
+QByteArray FormatMixerFile(const QString& romName, const std::vector<TMixer>& rows)
+{
+    const QString q = QStringLiteral("\"");
+    QStringList streamLines;
+    for (const TMixer& row : rows) {
+        const bool levelDiffers = row.Level != row.DefLev;
+        if (!levelDiffers && row.Enabled)
+            continue;
+        QString line =
+            QStringLiteral("            <stream number=") + q + QString::number(row.Stream) + q + ' ';
+        line += QStringLiteral("channel=") + q + QString::number(row.Channel) + q + ' ';
+        line += QStringLiteral("name=") + q + EscapeChannelName(row.Name) + q + ' ';
+        if (levelDiffers)
+            line += QStringLiteral("volume=") + q + QString::number(row.Level) + q + ' ';
+        line += QStringLiteral("enabled=") + q + YesNoText(row.Enabled) + q + ' ';
+        line += QStringLiteral("/>");
+        streamLines.append(line);
+    }
+    if (streamLines.isEmpty())
+        return QByteArray();
+
+    QStringList lines;
+    lines << QStringLiteral("<?xml version=") + q + QStringLiteral("1.0") + q + QStringLiteral("?>")
+          << QStringLiteral("<!-- This file is autogenerated; comments and unknown tags will be stripped -->")
+          << QStringLiteral("<m1config version=") + q + QStringLiteral("1") + q + QStringLiteral(">")
+          << QStringLiteral("    <game name=") + q + romName + q + QStringLiteral(">")
+          << QStringLiteral("        <mixer>");
+    lines << streamLines;
+    lines << QStringLiteral("        </mixer>") << QStringLiteral("    </game>")
+          << QStringLiteral("</m1config>");
+
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<TMixer> ParseMixerFile(const QByteArray& bytes)
+{
+    std::vector<TMixer> entries;
+    for (const QString& line : ReadLines(bytes)) {
+        if (!line.contains(StreamTag))
+            continue;
+        const QString volumeText = GetAttrValue(QStringLiteral("volume"), line);
+        const auto volume = volumeText.isEmpty() ? std::optional<int>(-1) : ReadInteger(volumeText);
+        const auto stream = ReadInteger(GetAttrValue(QStringLiteral("number"), line));
+        const auto channel = ReadInteger(GetAttrValue(QStringLiteral("channel"), line));
+        if (!volume || !stream || !channel || *volume < -1 || *volume > 255)
+            continue;
+        TMixer entry;
+        entry.Stream = *stream;
+        entry.Channel = *channel;
+        entry.Level = *volume;
+        entry.Enabled = IsYes(GetAttrValue(QStringLiteral("enabled"), line));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<TDefMixer> ParseDefaultMixers(const QByteArray& bytes)
+{
+    std::vector<TDefMixer> entries;
+    const QStringList lines = ReadLines(bytes);
+    const qsizetype n = lines.size();
+    // The reader takes a line, then handles it only when more lines follow: the file's last
+    // line is never handled by this outer step, though a block may still read it.
+    qsizetype i = 0;
+    auto current = [&]() { return i < n ? lines.at(i) : QString(); };
+    auto hasMore = [&]() { return i + 1 < n; };
+    while (hasMore()) {
+        const QString line = current();
+        QString endTag;
+        bool systemBlock = false;
+        if (line.contains(QStringLiteral("<system"))) {
+            endTag = QStringLiteral("</system>");
+            systemBlock = true;
+        } else if (line.contains(QStringLiteral("<game"))) {
+            endTag = QStringLiteral("</game>");
+        }
+        if (!endTag.isEmpty()) {
+            const QString name = GetAttrValue(QStringLiteral("name"), line);
+            while (!current().contains(endTag) && hasMore()) {
+                ++i;
+                const QString inner = current();
+                if (inner.contains(StreamTag))
+                    AppendDefMixer(inner, systemBlock ? name : QString(), systemBlock ? QString() : name,
+                                   entries);
+            }
+        }
+        ++i;
+    }
+    return entries;
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}

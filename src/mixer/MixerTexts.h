@@ -1,0 +1,23 @@
+// The fixed texts of the mixer files and the Mixer window.
+#pragma once
+
+#include <QString>
+
+namespace MixerTexts {
+inline const QString Caption = QStringLiteral("Mixer");
+inline const QString DefaultHint = QStringLiteral("Restore default settings");
+inline const QString NoLevel = QStringLiteral("100 %");
+inline const QString NoName = QStringLiteral("--");
+inline const QString LevelSuffix = QStringLiteral(" %");
+
+inline const QString ErrorCaption = QStringLiteral("Mixer file error");
+// %1 the file, %2 the reason.
+inline const QString WriteFailed = QStringLiteral("The mixer file could not be written:\n%1\n\n%2");
+inline const QString DeleteFailed = QStringLiteral("The mixer file could not be deleted:\n%1\n\n%2");
+inline const QString ReadFailed = QStringLiteral("The mixer file could not be read:\n%1\n\n%2");
+// %1 the folder.
+inline const QString FolderFailed = QStringLiteral("The folder %1 could not be created.");
+// %1 the ROM set name.
+inline const QString BadRomName =
+    QStringLiteral("The mixer levels of \"%1\" cannot be kept: the ROM set name is not a plain file name.");
+} // namespace MixerTexts

@@ -1,0 +1,59 @@
+// TMixerControl: the Mixer window's changes applied to the mixer rows and sent to the engine.
+#include "TMixerControl.h"
+
+#include "MixerRows.h"
+
+#include "m1snd.h"
+
+TMixerControl::TMixerControl(TMixerState& state, TEngine& engine) : FState(state), FEngine(engine) {}
+
+void TMixerControl::ResetRows(const TMixerGame& game)
+{
+    FGameLoaded = game.Index != -1;
+    BuildMixerRows(FEngine, game, FState);
+}
+
+void TMixerControl::SendLevel(const TMixer& row, int level)
+{
+    FEngine.SetInfoInt(M1_SET_CHANNEL_LEVEL, row.Stream, row.Channel, level);
+}
+
+void TMixerControl::ChangeLevel(int row, int level)
+{
+    if (!IsRow(row))
+        return;
+    TMixer& r = FState.MixerRows[row];
+    r.Level = level;
+    if (r.Enabled)
+        SendLevel(r, level);
+}
+
+void TMixerControl::ChangeEnabled(int row, bool on)
+{
+    if (!IsRow(row))
+        return;
+    TMixer& r = FState.MixerRows[row];
+    SendLevel(r, on ? r.Level : 0);
+    r.Enabled = on;
+}
+
+void TMixerControl::RestoreDefaults()
+{
+    for (int i = 0; i < RowCount(); ++i) {
+        const TMixer& r = FState.MixerRows[i];
+        if (!r.Enabled)
+            ChangeEnabled(i, true);
+        if (r.Level != r.DefLev)
+            ChangeLevel(i, r.DefLev);
+    }
+}
+
+bool TMixerControl::CanRestoreDefaults() const
+{
+    if (!FGameLoaded)
+        return false;
+    for (const TMixer& r : FState.MixerRows)
+        if (r.Level != r.DefLev || !r.Enabled)
+            return true;
+    return false;
+}

@@ -1,0 +1,105 @@
+// TMixerFiles: reading default.cfg and the game files, and writing the game files safely.
+#include "TMixerFiles.h"
+
+#include "MixerFile.h"
+#include "MixerTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TMixerFiles::TMixerFiles(const QString& folder, TMixerMessages& messages)
+    : FFolder(folder), FMessages(messages)
+{
+}
+
+QString TMixerFiles::GameFilePath(const QString& romName) const
+{
+    // A game named "default" would overwrite the hand-written defaults.
+    if (!IsPlainFileName(romName) || romName == QLatin1String("default"))
+        return QString();
+    return FFolder + QLatin1Char('/') + romName + QStringLiteral(".cfg");
+}
+
+QString TMixerFiles::DefaultFilePath() const
+{
+    return FFolder + QStringLiteral("/default.cfg");
+}
+
+bool TMixerFiles::ReadFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FMessages.ShowMixerFileError(
+            MixerTexts::ReadFailed.arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+void TMixerFiles::LoadDefaultMixers(TMixerState& state)
+{
+    state.DefMixers.clear();
+    const QString path = DefaultFilePath();
+    if (!QFileInfo(path).isFile())
+        return;
+    QByteArray bytes;
+    if (ReadFile(path, bytes))
+        state.DefMixers = ParseDefaultMixers(bytes);
+}
+
+void TMixerFiles::LoadMixerFile(const TMixerGame& game, TMixerState& state)
+{
+    if (game.Index == -1)
+        return;
+    state.SavedMixer.clear();
+    const QString path = GameFilePath(game.RomName);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QByteArray bytes;
+    if (ReadFile(path, bytes))
+        state.SavedMixer = ParseMixerFile(bytes);
+}
+
+void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state)
+{
+    if (game.Index == -1)
+        return;
+    const QByteArray bytes = FormatMixerFile(game.RomName, state.MixerRows);
+    const QString path = GameFilePath(game.RomName);
+    if (path.isEmpty()) {
+        // Only worth a word when there was something to keep.
+        if (!bytes.isEmpty())
+            FMessages.ShowMixerFileError(MixerTexts::BadRomName.arg(game.RomName));
+        return;
+    }
+
+    // A folder that cannot be made shows up as the file's failure below, in the same one message.
+    const bool folderReady = QDir().mkpath(FFolder);
+    if (bytes.isEmpty()) {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            FMessages.ShowMixerFileError(
+                MixerTexts::DeleteFailed.arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+
+    // Written beside the old file and renamed over it, so a crash or a full disk never leaves a
+    // cut-off file behind.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    QString reason = file.errorString();
+    if (written) {
+        written = file.commit();
+        reason = file.errorString();
+    } else {
+        file.cancelWriting();
+    }
+    if (written)
+        return;
+    if (!folderReady)
+        reason = MixerTexts::FolderFailed.arg(QDir::toNativeSeparators(FFolder));
+    FMessages.ShowMixerFileError(MixerTexts::WriteFailed.arg(QDir::toNativeSeparators(path), reason));
+}

@@ -1,0 +1,168 @@
+// Tests of the mixer folder: saving, deleting and reading the game files and default.cfg.
+#include "MixerRows.h"
+#include "TFakeEngine.h"
+#include "TMixerFiles.h"
+
+#include "m1snd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFakeMessages : public TMixerMessages
+{
+public:
+    void ShowMixerFileError(const QString& text) override { Texts.append(text); }
+    QStringList Texts;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class MixerFilesTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir FDir;
+    QString FFolder = FDir.path() + "/m1cfg";
+    TFakeMessages FMessages;
+    TMixerFiles FFiles{FFolder, FMessages};
+    TMixerState FState;
+    const TMixerGame FGame{7, "sf2", "CPS1"};
+};
+
+} // namespace
+
+TEST_F(MixerFilesTest, SavedLevelsComeBackAtTheNextLoad)
+{
+    TFakeEngine engine;
+    engine.SetInt(M1_INT_NUM_STREAMS, FGame.Index, 2);
+    engine.SetInt(M1_INT_NUM_CHANNELS, 0, 3);
+    engine.SetInt(M1_INT_NUM_CHANNELS, 1, 1);
+    for (int a : {0, 1, 2, 65536})
+        engine.SetInt(M1_INT_DEFAULT_LEVEL, a, 100);
+    WriteAll(FDir.path() + "/dummy", ""); // the folder itself does not exist yet
+    FState.DefMixers = {{"CPS1", "", 0, 2, 80}};
+
+    BuildMixerRows(engine, FGame, FState);
+    FState.MixerRows[0].Level = 200;
+    FState.MixerRows[1].Enabled = false;
+    FState.MixerRows[2].Level = 100; // away from its default of 80
+    FState.MixerRows[2].Enabled = false;
+    FState.MixerRows[3].Level = 0;
+    const std::vector<TMixer> left = FState.MixerRows;
+    FFiles.SaveMixerFile(FGame, FState);
+    EXPECT_TRUE(FMessages.Texts.isEmpty());
+    ASSERT_TRUE(QFile::exists(FFolder + "/sf2.cfg"));
+
+    TMixerState next;
+    next.DefMixers = FState.DefMixers;
+    FFiles.LoadMixerFile(FGame, next);
+    engine.Clear();
+    BuildMixerRows(engine, FGame, next);
+    EXPECT_EQ(next.MixerRows, left);
+    const std::vector<TEngineCall> sent = engine.CallsOf("SetInfoInt");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].D, 200);
+    EXPECT_EQ(sent[1].D, 0);
+    EXPECT_EQ(sent[2].D, 0);
+    EXPECT_EQ(sent[3].D, 0);
+}
+
+TEST_F(MixerFilesTest, AGameAtItsDefaultsHasNoFile)
+{
+    FState.MixerRows = {{0, 0, "a", 100, 90, true}};
+    FFiles.SaveMixerFile(FGame, FState);
+    ASSERT_TRUE(QFile::exists(FFolder + "/sf2.cfg"));
+
+    FState.MixerRows[0].Level = 100;
+    FFiles.SaveMixerFile(FGame, FState);
+    EXPECT_FALSE(QFile::exists(FFolder + "/sf2.cfg"));
+    EXPECT_TRUE(FMessages.Texts.isEmpty());
+    EXPECT_TRUE(QDir(FFolder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file left";
+}
+
+TEST_F(MixerFilesTest, NoGameTouchesNothing)
+{
+    FState.MixerRows = {{0, 0, "a", 100, 90, true}};
+    FState.SavedMixer = {{0, 0, "", 0, 5, true}};
+    FFiles.SaveMixerFile(TMixerGame{-1, "sf2", ""}, FState);
+    FFiles.LoadMixerFile(TMixerGame{-1, "sf2", ""}, FState);
+    EXPECT_FALSE(QDir(FFolder).exists());
+    EXPECT_EQ(FState.SavedMixer.size(), 1u);
+}
+
+TEST_F(MixerFilesTest, AMissingFileGivesNoEntries)
+{
+    FState.SavedMixer = {{0, 0, "", 0, 5, true}};
+    FState.DefMixers = {{"x", "", 0, 0, 1}};
+    FFiles.LoadMixerFile(FGame, FState);
+    FFiles.LoadDefaultMixers(FState);
+    EXPECT_TRUE(FState.SavedMixer.empty());
+    EXPECT_TRUE(FState.DefMixers.empty());
+    EXPECT_TRUE(FMessages.Texts.isEmpty());
+}
+
+TEST_F(MixerFilesTest, ReadsDefaultCfg)
+{
+    ASSERT_TRUE(QDir().mkpath(FFolder));
+    WriteAll(FFolder + "/default.cfg", "<system name=\"CPS1\">\r\n"
+                                       "<stream number=\"0\" channel=\"1\" volume=\"60\" />\r\n"
+                                       "</system>\r\n"
+                                       "</m1config>\r\n");
+    FFiles.LoadDefaultMixers(FState);
+    const std::vector<TDefMixer> expected = {{"CPS1", "", 0, 1, 60}};
+    EXPECT_EQ(FState.DefMixers, expected);
+}
+
+TEST_F(MixerFilesTest, AFolderThatCannotBeMadeIsReportedOnce)
+{
+    WriteAll(FFolder, "a file where the folder should be");
+    FState.MixerRows = {{0, 0, "a", 100, 90, true}};
+    FFiles.SaveMixerFile(FGame, FState);
+    ASSERT_EQ(FMessages.Texts.size(), 1);
+    EXPECT_TRUE(FMessages.Texts[0].contains("sf2.cfg")) << FMessages.Texts[0].toStdString();
+    EXPECT_TRUE(FMessages.Texts[0].contains("could not be created")) << FMessages.Texts[0].toStdString();
+}
+
+TEST_F(MixerFilesTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept)
+{
+    ASSERT_TRUE(QDir().mkpath(FFolder + "/sf2.cfg")); // a folder in the way of the file
+    FState.MixerRows = {{0, 0, "a", 100, 90, true}};
+    FFiles.SaveMixerFile(FGame, FState);
+    ASSERT_EQ(FMessages.Texts.size(), 1);
+    EXPECT_TRUE(FMessages.Texts[0].startsWith("The mixer file could not be written:\n"));
+    EXPECT_TRUE(FMessages.Texts[0].contains(QDir::toNativeSeparators(FFolder + "/sf2.cfg")));
+
+    // Reading a folder of that name gives nothing and no message.
+    FFiles.LoadMixerFile(FGame, FState);
+    EXPECT_TRUE(FState.SavedMixer.empty());
+    EXPECT_EQ(FMessages.Texts.size(), 1);
+}
+
+TEST_F(MixerFilesTest, RomNamesNeverLeaveTheFolder)
+{
+    FState.MixerRows = {{0, 0, "a", 100, 90, true}};
+    for (const QString name : {"../evil", "a/b", "", "..", "default"}) {
+        FMessages.Texts.clear();
+        FFiles.SaveMixerFile(TMixerGame{1, name, ""}, FState);
+        EXPECT_EQ(FMessages.Texts.size(), 1) << name.toStdString();
+        EXPECT_TRUE(FFiles.GameFilePath(name).isEmpty()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(FDir.path() + "/evil.cfg"));
+    EXPECT_FALSE(QFile::exists(FFolder + "/default.cfg"));
+    EXPECT_FALSE(QFile::exists(FFolder + "/a/b.cfg"));
+}
