@@ -139,7 +139,13 @@ void TForm6::BuildImageList()
 
 bool TForm6::event(QEvent* event)
 {
-    if (event->type() == QEvent::ScreenChangeInternal)
+    // The pictures are made for the screen's pixel ratio; the button also asks for new ones when
+    // it finds them stale while painting.
+    bool pixelRatioMayChange = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    pixelRatioMayChange = pixelRatioMayChange || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (pixelRatioMayChange)
         BuildImageList();
     return QWidget::event(event);
 }

@@ -4,7 +4,11 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {}
+// Like the speed buttons it imitates, it never takes the keyboard focus.
+TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void TSpeedButton::SetImages(const QPixmap& normal, const QPixmap& disabled, const QPixmap& pressed)
 {
