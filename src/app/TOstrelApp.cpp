@@ -6,7 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 
-TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir) : Engine(engine), AppDir(appDir) {}
+#include <cstdio>
+
+TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir)
+    : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this),
+      MixerControl(Mixer, engine)
+{
+}
 
 TOstrelApp::~TOstrelApp()
 {
@@ -31,7 +37,7 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
     Settings.TrackListFont = TTrackListFont();
 
     SettingsWarnings = LoadSettings(AppDir, Settings);
-    // LoadDefaultMixers: the mixer's default levels are read here once the mixer exists.
+    MixerFiles.LoadDefaultMixers(Mixer);
 
     StartEngine();
 
@@ -76,9 +82,8 @@ bool TOstrelApp::BeginClose(QString* saveError)
     if (FThreadOn && FIdleThread)
         FIdleThread->requestInterruption();
 
-    if (!Player.Loading) {
-        // SaveMixerFile for CurGame: the loaded game's mixer levels are saved here.
-    }
+    if (!Player.Loading)
+        MixerFiles.SaveMixerFile(MixerGame(Player.CurGame), Mixer);
     return SaveSettings(AppDir, Settings, saveError);
 }
 
@@ -102,4 +107,23 @@ void TOstrelApp::FinishClose()
 int TOstrelApp::OnEngineEvent(int event, void* data, int value)
 {
     return FEventHandler ? FEventHandler->OnEngineEvent(event, data, value) : 0;
+}
+
+void TOstrelApp::ShowMixerFileError(const QString& text)
+{
+    if (FMixerMessages)
+        FMixerMessages->ShowMixerFileError(text);
+    else
+        fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+TMixerGame TOstrelApp::MixerGame(int index)
+{
+    TMixerGame game;
+    if (index < 0)
+        return game;
+    game.Index = index;
+    game.RomName = Engine.GetInfoStr(M1_STR_ROM_NAME, index);
+    game.System = Engine.GetInfoStr(M1_STR_SYSTEM, Engine.GetInfoInt(M1_INT_BOARD, index));
+    return game;
 }

@@ -7,6 +7,10 @@
 #include "SettingsFile.h"
 #include "TEngine.h"
 #include "TIdleThread.h"
+#include "TMixerControl.h"
+#include "TMixerFiles.h"
+#include "TMixerMessages.h"
+#include "TMixerState.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +31,7 @@ struct TMainGeometry
     int FrameHeight = 0;
 };
 
-class TOstrelApp : public TEngineEventHandler
+class TOstrelApp : public TEngineEventHandler, public TMixerMessages
 {
 public:
     TOstrelApp(TEngine& engine, const QString& appDir);
@@ -49,6 +53,12 @@ public:
     int OnEngineEvent(int event, void* data, int value) override;
     void SetEventHandler(TEngineEventHandler* handler) { FEventHandler = handler; }
 
+    // Mixer file errors go to the window that shows them once it exists (stderr before that).
+    void ShowMixerFileError(const QString& text) override;
+    void SetMixerMessages(TMixerMessages* messages) { FMixerMessages = messages; }
+    // The mixer's view of a catalogue game; index -1 gives "no game".
+    TMixerGame MixerGame(int index);
+
     bool ThreadOn() const { return FThreadOn; }
     QString SettingsPath() const { return AppDir + SettingsFileName; }
 
@@ -58,12 +68,16 @@ public:
     TSettings Settings;
     TPlayerState Player;
     QList<TSettingsWarning> SettingsWarnings;
+    TMixerState Mixer;
+    TMixerFiles MixerFiles;
+    TMixerControl MixerControl;
 
 private:
     void StartEngine();
 
     QObject FContext; // receives the idle thread's end; gone with this object
     TEngineEventHandler* FEventHandler = nullptr;
+    TMixerMessages* FMixerMessages = nullptr;
     std::unique_ptr<TIdleThread> FIdleThread;
     bool FThreadOn = false;
     bool FEngineStarted = false;

@@ -91,6 +91,8 @@ int main(int argc, char** argv)
     TForm4 form4(&form1);
     TForm5 form5(&form1);
     TForm6 form6(&form1);
+    form6.AttachMixer(ostrel.MixerControl, ostrel.Settings);
+    ostrel.SetMixerMessages(&form6);
     TMainWindowHooks hooks(&form1, ostrel, {&form2, &form3, &form4, &form5, &form6});
 
     QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &form1,

@@ -148,3 +148,27 @@ TEST(Startup, BadSettingsLinesAreCollectedForOneWarning)
     const auto options = Options(engine);
     EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(11, 30)), options.end());
 }
+
+TEST(Startup, CloseSavesTheLoadedGamesMixerUnlessALoadIsInProgress)
+{
+    for (const bool loading : {false, true}) {
+        QTemporaryDir dir;
+        const QString appDir = dir.path() + "/";
+        TFakeEngine engine;
+        engine.SetStr(M1_STR_ROM_NAME, 0, "demo");
+        TOstrelApp app(engine, appDir);
+        app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+        app.Player.CurGame = 0;
+        app.Player.Loading = loading;
+        TMixer row;
+        row.Name = "Square 1";
+        row.DefLev = 100;
+        row.Level = 40;
+        app.Mixer.MixerRows = {row};
+        QString error;
+        EXPECT_TRUE(app.BeginClose(&error));
+        app.FinishClose();
+        EXPECT_EQ(QFile::exists(appDir + "m1cfg/demo.cfg"), !loading) << loading;
+        EXPECT_TRUE(QFile::exists(appDir + "ostrel.ini"));
+    }
+}
