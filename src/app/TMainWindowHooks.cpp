@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 
 namespace {
 int To96(int pixels, const QWidget* w)
@@ -42,8 +43,13 @@ TMainGeometry TMainWindowHooks::GeometryOf(QWidget* window)
     g.Top = window->y();
     g.Width96 = To96(window->width(), window);
     g.Height96 = To96(window->height(), window);
-    g.FrameWidth = window->frameGeometry().width();
-    g.FrameHeight = window->frameGeometry().height();
+    // Before the first showing the window manager has not framed the window yet: count the
+    // title bar the style reports, so that the default Track List position sits below it.
+    const QRect frame = window->frameGeometry();
+    g.FrameWidth = frame.width();
+    g.FrameHeight = frame.height();
+    if (frame == window->geometry())
+        g.FrameHeight += window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
     return g;
 }
 

@@ -21,6 +21,10 @@
 
 namespace {
 
+// Where the main window stands until the settings say otherwise.
+constexpr int MainDesignLeft = 200;
+constexpr int MainDesignTop = 120;
+
 // Brings this instance forward for a second start, by the rule of which window wins.
 void ComeForward(QWidget* main, QWidget* browser, QWidget* options, QWidget* info)
 {
@@ -85,6 +89,7 @@ int main(int argc, char** argv)
     TOstrelApp ostrel(engine, appDir);
     TForm1 form1;
     form1.setWindowTitle(InstanceName);
+    form1.move(MainDesignLeft, MainDesignTop);
     ostrel.FormCreate(TMainWindowHooks::GeometryOf(&form1), QLocale::system().territory() == QLocale::Japan);
     TForm2 form2(&form1);
     TForm3 form3(&form1);
