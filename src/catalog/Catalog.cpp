@@ -2,6 +2,7 @@
 #include "Catalog.h"
 
 #include "TEngine.h"
+#include "TFolderFiles.h"
 #include "m1snd.h"
 
 #include <QFile>
@@ -75,18 +76,24 @@ bool IsExistingFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void UpdateListFlag(TROMList& rom, const QString& listFolder)
+void SetListFlag(TROMList& rom, bool hasList)
 {
-    if (IsExistingFile(listFolder + rom.RomName + QLatin1String(".lst")))
+    if (hasList)
         rom.List = QStringLiteral("Yes");
     else
         rom.List.clear();
 }
 
+void UpdateListFlag(TROMList& rom, const QString& listFolder)
+{
+    SetListFlag(rom, IsExistingFile(listFolder + rom.RomName + QLatin1String(".lst")));
+}
+
 void UpdateListFlags(TCatalog& catalog, const QString& listFolder)
 {
+    const TFolderFiles lists(listFolder);
     for (TROMList& rom : catalog.RomList)
-        UpdateListFlag(rom, listFolder);
+        SetListFlag(rom, lists.Contains(rom.RomName + QLatin1String(".lst")));
 }
 
 QHash<QString, int> RomIndexByName(const TCatalog& catalog)

@@ -18,6 +18,7 @@ QString CleanMaker(const QString& romName, QString maker);
 // AppDir + ListDir, ending in "/".
 void UpdateListFlags(TCatalog& catalog, const QString& listFolder);
 void UpdateListFlag(TROMList& rom, const QString& listFolder);
+void SetListFlag(TROMList& rom, bool hasList);
 
 // RomName -> index of the first record with that name (letter case included).
 QHash<QString, int> RomIndexByName(const TCatalog& catalog);

@@ -3,6 +3,7 @@
 
 #include "Catalog.h"
 #include "TEngine.h"
+#include "TFolderFiles.h"
 #include "TZipDirectory.h"
 #include "m1snd.h"
 
@@ -13,19 +14,14 @@ namespace {
 // would not fit.
 constexpr int MaxRomFiles = 32767;
 
-QString ZipPath(const QString& folder, const QString& name)
+// The folder with exactly one trailing "/": one trailing separator of the setting is dropped, so
+// that the path the user sees has no doubled slash.
+QString RomFolderPath(const QString& folder)
 {
-    // One trailing separator is dropped so that the path the user sees has no doubled slash.
-    qsizetype length = folder.size();
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        --length;
-    QString path;
-    path.reserve(length + name.size() + 5);
-    path.append(QStringView(folder).left(length))
-        .append(QLatin1Char('/'))
-        .append(name)
-        .append(QLatin1String(".zip"));
-    return path;
+    QString path = folder;
+    if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    return path + QLatin1Char('/');
 }
 
 struct TRomFile
@@ -70,7 +66,7 @@ QString FindSetZip(const QStringList& romPaths, const QString& name)
         // An empty entry would otherwise point at the file system's root.
         if (folder.isEmpty())
             continue;
-        QString path = ZipPath(folder, name);
+        QString path = RomFolderPath(folder) + name + QLatin1String(".zip");
         if (IsExistingFile(path))
             return path;
     }
@@ -105,14 +101,21 @@ int AuditRomSet(TEngine& engine, const TCatalog& catalog, const QStringList& rom
 
 void QuickScanRoms(TCatalog& catalog, const QStringList& romPaths, const QString& listFolder)
 {
+    // Each folder is listed once: the scan asks about every set of a catalogue of tens of
+    // thousands, most of them absent.
+    std::vector<TFolderFiles> folders;
+    for (const QString& folder : romPaths)
+        if (!folder.isEmpty())
+            folders.emplace_back(RomFolderPath(folder));
+    const TFolderFiles lists(listFolder);
+    const QLatin1String zip(".zip");
     for (TROMList& rom : catalog.RomList) {
         rom.Rom_State = 0;
-        UpdateListFlag(rom, listFolder);
-        for (const QString& folder : romPaths) {
-            if (folder.isEmpty())
-                continue;
-            if ((!rom.Master.isEmpty() && IsExistingFile(ZipPath(folder, rom.Master))) ||
-                IsExistingFile(ZipPath(folder, rom.RomName))) {
+        SetListFlag(rom, lists.Contains(rom.RomName + QLatin1String(".lst")));
+        const QString parentZip = rom.Master.isEmpty() ? QString() : rom.Master + zip;
+        const QString ownZip = rom.RomName + zip;
+        for (const TFolderFiles& folder : folders) {
+            if ((!parentZip.isEmpty() && folder.Contains(parentZip)) || folder.Contains(ownZip)) {
                 rom.Rom_State = 1;
                 break;
             }

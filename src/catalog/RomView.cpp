@@ -3,6 +3,7 @@
 
 #include "CatalogText.h"
 #include "Settings.h"
+#include "TViewSortCache.h"
 
 #include <algorithm>
 
@@ -106,7 +107,8 @@ void SortViewList(TViewList& viewList, const TSortHistory& history)
     });
 }
 
-void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& viewList, const QLocale& locale)
+void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& viewList, TViewSortCache* cache,
+                   const QLocale& locale)
 {
     const TLocaleCase localeCase(locale);
     const TSearchTerm term = MakeSearchTerm(settings.QueryWord, localeCase);
@@ -114,19 +116,31 @@ void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& view
     const bool bySystem = !IsFilterOff(settings.SystemFilter, SystemPlaceholder);
     const bool byChip = !IsFilterOff(settings.ChipFilter, ChipPlaceholder);
 
+    const auto passes = [&](const TROMList& rom) {
+        return PassesCondition(rom, settings.RomCondition) && MatchesSearch(rom, term, localeCase) &&
+               (!byMaker || rom.Maker.contains(settings.MakerFilter)) &&
+               (!bySystem || rom.System.contains(settings.SystemFilter)) &&
+               (!byChip || rom.Hard.contains(settings.ChipFilter));
+    };
+
     viewList.clear();
     viewList.reserve(catalog.RomList.size());
-    for (TROMList& rom : catalog.RomList) {
-        if (!PassesCondition(rom, settings.RomCondition) || !MatchesSearch(rom, term, localeCase))
-            continue;
-        if (byMaker && !rom.Maker.contains(settings.MakerFilter))
-            continue;
-        if (bySystem && !rom.System.contains(settings.SystemFilter))
-            continue;
-        if (byChip && !rom.Hard.contains(settings.ChipFilter))
-            continue;
-        viewList.push_back(&rom);
+    if (cache) {
+        const std::vector<TROMList*>& sorted = cache->Sorted(catalog, settings.SortHistory);
+        // The records are tested in catalogue order, which walks memory in order; walking them
+        // in sort order instead costs several times as much in cache misses.
+        std::vector<char> pass(catalog.RomList.size());
+        for (size_t i = 0; i < pass.size(); ++i)
+            pass[i] = passes(catalog.RomList[i]) ? 1 : 0;
+        TROMList* const first = catalog.RomList.data();
+        for (TROMList* rom : sorted)
+            if (pass[static_cast<size_t>(rom - first)])
+                viewList.push_back(rom);
+        return;
     }
+    for (TROMList& rom : catalog.RomList)
+        if (passes(rom))
+            viewList.push_back(&rom);
     SortViewList(viewList, settings.SortHistory);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct TSettings;
+class TViewSortCache;
 
 // References into RomList in display order; never owns or copies a record.
 using TViewList = std::vector<TROMList*>;
@@ -50,8 +51,10 @@ bool MatchesSearch(const TROMList& rom, const TSearchTerm& term, const TLocaleCa
 
 // Replaces viewList with the records of the catalogue that pass the filters of settings
 // (RomCondition, QueryWord, MakerFilter, SystemFilter, ChipFilter), sorted by SortHistory.
+// With a cache, the catalogue is sorted only when the history or the records changed since the
+// last build; the result is the same.
 void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& viewList,
-                   const QLocale& locale = QLocale());
+                   TViewSortCache* cache = nullptr, const QLocale& locale = QLocale());
 
 // Negative, zero or positive: the order of two games under the sort history.
 int CompareRoms(const TROMList& a, const TROMList& b, const TSortHistory& history);

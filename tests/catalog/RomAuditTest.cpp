@@ -9,6 +9,7 @@
 #include "m1snd.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -225,18 +226,24 @@ TEST_F(RomAuditTest, QuickScanLooksForParentOrOwnZip)
         {"lone", "", {}},
         {"later", "", {}},
         {"missing", "", {}},
+        {"linked", "", {}},
+        {"dangling", "", {}},
     });
     ASSERT_TRUE(WriteZip(FRoms + QStringLiteral("/good.zip"), {{"a.bin", DataA}}));
     ASSERT_TRUE(WriteFile(FRoms + QStringLiteral("/lone.zip"), "not even a zip")); // presence only
     ASSERT_TRUE(WriteZip(FMore + QStringLiteral("/later.zip"), {{"a.bin", DataA}}));
+    ASSERT_TRUE(QDir().mkpath(FRoms + QStringLiteral("/missing.zip"))); // a folder is no set
+    ASSERT_TRUE(QFile::link(FMore + QStringLiteral("/later.zip"), FRoms + QStringLiteral("/linked.zip")));
+    ASSERT_TRUE(QFile::link(FRoms + QStringLiteral("/none"), FRoms + QStringLiteral("/dangling.zip")));
     const QString listFolder = FDir.path() + QStringLiteral("/lists/en/");
     ASSERT_TRUE(QDir().mkpath(listFolder));
     ASSERT_TRUE(WriteFile(listFolder + QStringLiteral("clone.lst"), "x"));
     FCatalog.RomList[4].Rom_State = 2;
     FCatalog.RomList[4].List = QStringLiteral("Yes");
 
-    QuickScanRoms(FCatalog, FPaths, listFolder);
-    const int states[] = {1, 1, 1, 1, 0};
+    QuickScanRoms(FCatalog, FPaths + QStringList{QString(), FDir.path() + QStringLiteral("/absent")},
+                  listFolder);
+    const int states[] = {1, 1, 1, 1, 0, 1, 0};
     for (size_t i = 0; i < std::size(states); ++i)
         EXPECT_EQ(FCatalog.RomList[i].Rom_State, states[i]) << i;
     EXPECT_EQ(FCatalog.RomList[1].List, "Yes");

@@ -1,6 +1,7 @@
 // Tests of the view: filters, search, sort keys, the sort history and the title prefix search.
 #include "RomView.h"
 #include "Settings.h"
+#include "TViewSortCache.h"
 #include "ZipFixture.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(BuildViewList, RomCondition)
         TSettings settings = ByRomName();
         settings.RomCondition = condition;
         TViewList view;
-        BuildViewList(catalog, settings, view, English);
+        BuildViewList(catalog, settings, view, nullptr, English);
         EXPECT_EQ(Names(view), names) << condition;
     }
 }
@@ -110,7 +111,7 @@ TEST(BuildViewList, Search)
         TSettings settings = ByRomName();
         settings.QueryWord = query;
         TViewList view;
-        BuildViewList(catalog, settings, view, English);
+        BuildViewList(catalog, settings, view, nullptr, English);
         EXPECT_EQ(Names(view), names) << query.toStdString();
     }
 }
@@ -129,7 +130,7 @@ TEST(BuildViewList, SearchUsesTheLocaleLowerCase)
         TSettings settings = ByRomName();
         settings.QueryWord = query;
         TViewList view;
-        BuildViewList(catalog, settings, view, English);
+        BuildViewList(catalog, settings, view, nullptr, English);
         EXPECT_EQ(Names(view), names) << query.toStdString();
     }
     // Turkish: the capital I lowers to a dotless i, so "istanbul" needs the dotted capital.
@@ -137,7 +138,7 @@ TEST(BuildViewList, SearchUsesTheLocaleLowerCase)
     TSettings settings = ByRomName();
     settings.QueryWord = QStringLiteral("istanbul");
     TViewList view;
-    BuildViewList(turkish, settings, view, QLocale(QLocale::Turkish, QLocale::Turkey));
+    BuildViewList(turkish, settings, view, nullptr, QLocale(QLocale::Turkish, QLocale::Turkey));
     EXPECT_EQ(Names(view), QStringList({"b"}));
 }
 
@@ -170,7 +171,7 @@ TEST(BuildViewList, FilterBoxes)
         settings.SystemFilter = c.System;
         settings.ChipFilter = c.Chip;
         TViewList view;
-        BuildViewList(catalog, settings, view, English);
+        BuildViewList(catalog, settings, view, nullptr, English);
         EXPECT_EQ(Names(view), c.Names) << c.Maker.toStdString() << " " << c.System.toStdString();
     }
 }
@@ -179,7 +180,7 @@ TEST(BuildViewList, HoldsReferencesIntoTheCatalogue)
 {
     TCatalog catalog = SampleCatalog();
     TViewList view;
-    BuildViewList(catalog, ByRomName(), view, English);
+    BuildViewList(catalog, ByRomName(), view, nullptr, English);
     ASSERT_FALSE(view.empty());
     view[0]->NumPlay = 42;
     EXPECT_EQ(catalog.RomList[static_cast<size_t>(view[0]->Idx)].NumPlay, 42);
@@ -246,11 +247,11 @@ TEST(BuildViewList, SortsTitlesByKana)
     catalog.RomList[1].Kana = "3";
     catalog.RomList[2].Kana = "2";
     TViewList view;
-    BuildViewList(catalog, TSettings(), view, English);
+    BuildViewList(catalog, TSettings(), view, nullptr, English);
     EXPECT_EQ(Names(view), QStringList({"a", "c", "b"}));
     TSettings settings;
     settings.SortHistory = {-1, 2, 3, 4, 5, 6, 7};
-    BuildViewList(catalog, settings, view, English);
+    BuildViewList(catalog, settings, view, nullptr, English);
     EXPECT_EQ(Names(view), QStringList({"b", "c", "a"}));
 }
 
@@ -294,4 +295,62 @@ TEST(FindTitlePrefix, SearchesDownAndWraps)
         EXPECT_EQ(FindTitlePrefix(view, c.Text, c.Start, c.Wrap, English), c.Row)
             << c.Text.toStdString() << " " << c.Start;
     EXPECT_EQ(FindTitlePrefix(TViewList(), "a", 0, true, English), -1);
+}
+
+TEST(BuildViewList, CachedSortGivesTheSameViewAndFollowsChanges)
+{
+    // Many ties on the first keys, so that the tie-breakers and catalogue order matter.
+    std::vector<TGame> games;
+    const char* makers[] = {"Taito", "taito", "Namco", "_Sega", "Capcom"};
+    for (int i = 0; i < 60; ++i)
+        games.push_back({QStringLiteral("s%1").arg((i * 37) % 60), QStringLiteral("T%1").arg(i % 7),
+                         QString::fromLatin1(makers[i % 5]), QStringLiteral("Sys%1").arg(i % 3), i % 3,
+                         "YM2151", QStringLiteral("19%1").arg(80 + i % 4)});
+    TCatalog catalog = CatalogOf(games);
+    for (size_t i = 0; i < catalog.RomList.size(); ++i) {
+        catalog.RomList[i].NumPlay = static_cast<int>(i % 4);
+        catalog.RomList[i].List = i % 2 ? QStringLiteral("Yes") : QString();
+    }
+    const auto check = [&](TViewSortCache& cache, const TSettings& settings) {
+        TViewList plain;
+        TViewList cached;
+        BuildViewList(catalog, settings, plain, nullptr, English);
+        BuildViewList(catalog, settings, cached, &cache, English);
+        EXPECT_EQ(Names(cached), Names(plain));
+    };
+
+    TViewSortCache cache;
+    TSettings settings;
+    const TSortHistory histories[] = {{1, 2, 3, 4, 5, 6, 7},
+                                      {4, 2, 1, 3, 5, 6, 7},
+                                      {-6, 7, 1, 2, 3, 4, 5},
+                                      {5, 0, 9, 0, 0, 0, 0},
+                                      {7, -2, 0, 0, 0, 0, 0}};
+    for (const TSortHistory& history : histories) {
+        settings.SortHistory = history;
+        check(cache, settings);
+        settings.QueryWord = QStringLiteral("t1");
+        check(cache, settings);
+        settings.QueryWord.clear();
+        settings.RomCondition = 2;
+        check(cache, settings);
+        settings.RomCondition = 0;
+    }
+
+    // Changes of the records that the sort reads are followed.
+    settings.SortHistory = {-6, 1, 2, 3, 4, 5, 7};
+    check(cache, settings);
+    catalog.RomList[5].NumPlay = 100;
+    check(cache, settings);
+    settings.SortHistory = {7, 1, 2, 3, 4, 5, 6};
+    check(cache, settings);
+    catalog.RomList[0].List = QStringLiteral("Yes");
+    catalog.RomList[1].List.clear();
+    check(cache, settings);
+    settings.SortHistory = {1, 2, 3, 4, 5, 6, 7};
+    check(cache, settings);
+    catalog.RomList[3].Kana = QStringLiteral("A first");
+    check(cache, settings);
+    catalog.RomList[4].Kana[0] = QLatin1Char('0'); // edited in place
+    check(cache, settings);
 }
