@@ -75,7 +75,8 @@ bool TZipDirectory::OpenBytes(const QByteArray& bytes)
     FError.clear();
     if (bytes.isEmpty())
         return Finish(nullptr, ZIP_ER_NOZIP);
-    FBytes = bytes;
+    // A copy of our own: the caller's bytes may be a view of memory that goes away before Close.
+    FBytes = QByteArray(bytes.constData(), bytes.size());
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source =
