@@ -167,6 +167,17 @@ void BM_BuildViewList_SortBy(benchmark::State& state)
 }
 BENCHMARK(BM_BuildViewList_SortBy)->DenseRange(1, 7)->Arg(-1)->Arg(-3)->Unit(benchmark::kMillisecond);
 
+// Done once when the ROM Browser is created.
+void BM_BuildFilterNames_50000(benchmark::State& state)
+{
+    TCatalog catalog = MakeCatalog(CatalogSize);
+    for (auto _ : state)
+        BuildFilterNames(catalog);
+    state.counters["makers"] = static_cast<double>(catalog.MakerNames.size());
+    state.counters["chips"] = static_cast<double>(catalog.ChipNames.size());
+}
+BENCHMARK(BM_BuildFilterNames_50000)->Unit(benchmark::kMillisecond);
+
 // A minimal engine answering what the audit asks for the sets the benchmark writes.
 class TBenchEngine : public TEngine
 {

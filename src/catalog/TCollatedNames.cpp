@@ -10,6 +10,10 @@ TCollatedNames::TCollatedNames(const QLocale& locale) : FCollator(locale)
 
 void TCollatedNames::Add(const QString& name)
 {
+    // A catalogue names the same maker thousands of times; an exact repeat can change nothing.
+    if (FSeen.contains(name))
+        return;
+    FSeen.insert(name);
     // The lists hold a few hundred names, so a sorted vector with binary search is plenty.
     const auto at =
         std::lower_bound(FNames.begin(), FNames.end(), name,

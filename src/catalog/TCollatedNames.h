@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,4 +21,5 @@ public:
 private:
     QCollator FCollator;
     std::vector<QString> FNames; // kept sorted
+    QSet<QString> FSeen;         // every form added so far, so that repeats skip the collator
 };
