@@ -1,0 +1,364 @@
+// Speed of the ROM Browser's view, the audit (beside a bare libzip loop over the same archives),
+// the quick scan and the ROM status file, on a synthetic catalogue of 50,000 games.
+#include "FilterNames.h"
+#include "RomAudit.h"
+#include "RomStatusFile.h"
+#include "RomView.h"
+#include "Settings.h"
+#include "TEngine.h"
+#include "TViewSortCache.h"
+#include "m1snd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <random>
+
+namespace {
+constexpr int CatalogSize = 50000;
+constexpr int AuditSets = 1000;
+constexpr int FilesPerSet = 6;
+
+const char* const Words[] = {"Super",  "Dragon", "Fighter", "Star",   "Force", "Legend",  "Ninja", "Space",
+                             "Battle", "Racing", "Puzzle",  "Quest",  "Storm", "Thunder", "Zero",  "Metal",
+                             "Blade",  "Strike", "Gun",     "Knight", "Rally", "World",   "Final", "Hyper"};
+const char* const Makers[] = {
+    "Taito",     "Namco",  "Konami",          "Capcom",       "Sega",   "Irem",
+    "Data East", "SNK",    "[Toaplan] Taito", "Tecmo",        "Jaleco", "Nichibutsu",
+    "Atari",     "Midway", "Seibu Kaihatsu",  "Video System", "Kaneko", "Technos Japan"};
+const char* const Chips[] = {"YM2151, YM3012, MSM6295 (x2)",
+                             "YM2612, SN76489",
+                             "AY-3-8910 (x3)",
+                             "YM2203, DAC",
+                             "Q-Sound",
+                             "C140",
+                             "K054539",
+                             "YMF271"};
+
+TCatalog MakeCatalog(int size)
+{
+    std::mt19937 random(12345);
+    TCatalog catalog;
+    catalog.RomList.reserve(static_cast<size_t>(size));
+    const QStringList& systems = SystemNames();
+    for (int i = 0; i < size; ++i) {
+        TROMList rom;
+        rom.RomName = QStringLiteral("set%1").arg(i, 5, 10, QLatin1Char('0'));
+        // About a third are clones of the game before them.
+        rom.Master = (i % 3 == 1) ? catalog.RomList.back().RomName : QString();
+        QString title;
+        for (int w = 0; w < 3; ++w)
+            title += QLatin1String(Words[random() % std::size(Words)]) + QLatin1Char(' ');
+        title += QString::number(i);
+        rom.Title = title;
+        rom.Kana = title;
+        rom.Year = QString::number(1978 + static_cast<int>(random() % 28));
+        rom.Maker = QLatin1String(Makers[random() % std::size(Makers)]);
+        rom.System = systems.at(static_cast<qsizetype>(random() % systems.size()));
+        rom.Hard = QLatin1String(Chips[random() % std::size(Chips)]);
+        rom.List = (random() % 4 == 0) ? QStringLiteral("Yes") : QString();
+        rom.Rom_State = static_cast<int>(random() % 3);
+        rom.NumPlay = static_cast<int>(random() % 50);
+        rom.Idx = i;
+        catalog.RomList.push_back(rom);
+    }
+    catalog.NumGames = size;
+    return catalog;
+}
+
+TCatalog& BenchCatalog()
+{
+    static TCatalog catalog = MakeCatalog(CatalogSize);
+    return catalog;
+}
+
+// As the browser rebuilds its view while the user types: the sorted catalogue is kept.
+void BM_BuildViewList_NoFilter(benchmark::State& state)
+{
+    TCatalog& catalog = BenchCatalog();
+    TSettings settings;
+    TViewList view;
+    TViewSortCache cache;
+    BuildViewList(catalog, settings, view, &cache);
+    for (auto _ : state) {
+        BuildViewList(catalog, settings, view, &cache);
+        benchmark::DoNotOptimize(view.data());
+    }
+    state.counters["rows"] = static_cast<double>(view.size());
+}
+BENCHMARK(BM_BuildViewList_NoFilter)->Unit(benchmark::kMillisecond);
+
+void BM_BuildViewList_Search(benchmark::State& state)
+{
+    TCatalog& catalog = BenchCatalog();
+    TSettings settings;
+    settings.QueryWord = QStringLiteral("dragon");
+    TViewList view;
+    TViewSortCache cache;
+    BuildViewList(catalog, settings, view, &cache);
+    for (auto _ : state) {
+        BuildViewList(catalog, settings, view, &cache);
+        benchmark::DoNotOptimize(view.data());
+    }
+    state.counters["rows"] = static_cast<double>(view.size());
+}
+BENCHMARK(BM_BuildViewList_Search)->Unit(benchmark::kMillisecond);
+
+void BM_BuildViewList_SearchNoMatch(benchmark::State& state)
+{
+    TCatalog& catalog = BenchCatalog();
+    TSettings settings;
+    settings.QueryWord = QStringLiteral("zzzz");
+    TViewList view;
+    TViewSortCache cache;
+    BuildViewList(catalog, settings, view, &cache);
+    for (auto _ : state) {
+        BuildViewList(catalog, settings, view, &cache);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+BENCHMARK(BM_BuildViewList_SearchNoMatch)->Unit(benchmark::kMillisecond);
+
+// Without the kept order: filtering and a full sort, as after a column click or a changed play count.
+void BM_BuildViewList_NoFilterUncached(benchmark::State& state)
+{
+    TCatalog& catalog = BenchCatalog();
+    TSettings settings;
+    TViewList view;
+    for (auto _ : state) {
+        BuildViewList(catalog, settings, view);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+BENCHMARK(BM_BuildViewList_NoFilterUncached)->Unit(benchmark::kMillisecond);
+
+void BM_BuildViewList_SearchUncached(benchmark::State& state)
+{
+    TCatalog& catalog = BenchCatalog();
+    TSettings settings;
+    settings.QueryWord = QStringLiteral("dragon");
+    TViewList view;
+    for (auto _ : state) {
+        BuildViewList(catalog, settings, view);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+BENCHMARK(BM_BuildViewList_SearchUncached)->Unit(benchmark::kMillisecond);
+
+// A full sort of the unfiltered catalogue with the argument as primary key (negative:
+// descending), the other keys behind it in default order.
+void BM_BuildViewList_SortBy(benchmark::State& state)
+{
+    TCatalog& catalog = BenchCatalog();
+    TSettings settings;
+    const int key = static_cast<int>(state.range(0));
+    PromoteSortKey(settings.SortHistory, std::abs(key));
+    if (key < 0)
+        PromoteSortKey(settings.SortHistory, -key);
+    TViewList view;
+    for (auto _ : state) {
+        BuildViewList(catalog, settings, view);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+BENCHMARK(BM_BuildViewList_SortBy)->DenseRange(1, 7)->Arg(-1)->Arg(-3)->Unit(benchmark::kMillisecond);
+
+// Done once when the ROM Browser is created.
+void BM_BuildFilterNames_50000(benchmark::State& state)
+{
+    TCatalog catalog = MakeCatalog(CatalogSize);
+    for (auto _ : state)
+        BuildFilterNames(catalog);
+    state.counters["makers"] = static_cast<double>(catalog.MakerNames.size());
+    state.counters["chips"] = static_cast<double>(catalog.ChipNames.size());
+}
+BENCHMARK(BM_BuildFilterNames_50000)->Unit(benchmark::kMillisecond);
+
+// A minimal engine answering what the audit asks for the sets the benchmark writes.
+class TBenchEngine : public TEngine
+{
+public:
+    std::vector<QString> RomNames;
+    std::vector<std::vector<std::uint32_t>> Crcs;
+
+    int Init(TEngineEventHandler*) override { return 0; }
+    void Shutdown() override {}
+    int Run(int, int) override { return 0; }
+    void SetOption(int, int) override {}
+    int GetInfoInt(int code, int arg) override
+    {
+        const size_t game = static_cast<size_t>(arg & 0xFFFF);
+        switch (code) {
+        case M1_INT_HAS_PARENT:
+            return 0;
+        case M1_INT_NUM_ROMS:
+            return static_cast<int>(Crcs[game].size());
+        case M1_INT_ROM_CRC:
+            return static_cast<int>(Crcs[game][static_cast<size_t>(arg >> 16)]);
+        default:
+            return 0;
+        }
+    }
+    QString GetInfoStr(int code, int arg) override
+    {
+        return code == M1_STR_ROM_FILE_NAME ? QStringLiteral("file%1.bin").arg(arg >> 16) : QString();
+    }
+    void SetInfoStr(int, char*) override {}
+    void SetInfoInt(int, int, int, int) override {}
+};
+
+struct TAuditFixture
+{
+    QTemporaryDir Dir;
+    QStringList RomPaths;
+    TCatalog Catalog;
+    TBenchEngine Engine;
+    std::vector<QByteArray> Paths;
+
+    TAuditFixture()
+    {
+        const QString folder = Dir.path() + QStringLiteral("/roms");
+        QDir().mkpath(folder);
+        RomPaths = QStringList{folder};
+        for (int s = 0; s < AuditSets; ++s) {
+            TROMList rom;
+            rom.RomName = QStringLiteral("set%1").arg(s);
+            rom.Idx = s;
+            const QByteArray path =
+                QFile::encodeName(folder + QLatin1Char('/') + rom.RomName + QStringLiteral(".zip"));
+            Paths.push_back(path);
+            zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+            std::vector<QByteArray> data;
+            std::vector<std::uint32_t> crcs;
+            for (int f = 0; f < FilesPerSet; ++f)
+                data.push_back(QByteArray(256, static_cast<char>('a' + f)) + rom.RomName.toLatin1());
+            for (int f = 0; f < FilesPerSet; ++f) {
+                zip_source_t* source = zip_source_buffer(archive, data[f].constData(), data[f].size(), 0);
+                zip_file_add(archive, QStringLiteral("file%1.bin").arg(f).toLatin1().constData(), source, 0);
+            }
+            zip_close(archive);
+            // The stored CRC-32 values are what the engine expects.
+            zip_t* reread = zip_open(path.constData(), ZIP_RDONLY, nullptr);
+            for (int f = 0; f < FilesPerSet; ++f) {
+                zip_stat_t st;
+                zip_stat_index(reread, static_cast<zip_uint64_t>(f), 0, &st);
+                crcs.push_back(st.crc);
+            }
+            zip_discard(reread);
+            Engine.RomNames.push_back(rom.RomName);
+            Engine.Crcs.push_back(crcs);
+            Catalog.RomList.push_back(rom);
+        }
+        Catalog.NumGames = AuditSets;
+    }
+};
+
+TAuditFixture& AuditFixture()
+{
+    static TAuditFixture fixture;
+    return fixture;
+}
+
+void BM_AuditRomSet_1000Sets(benchmark::State& state)
+{
+    TAuditFixture& f = AuditFixture();
+    int ok = 0;
+    for (auto _ : state) {
+        ok = 0;
+        for (int game = 0; game < AuditSets; ++game)
+            ok += AuditRomSet(f.Engine, f.Catalog, f.RomPaths, game) == 1 ? 1 : 0;
+    }
+    if (ok != AuditSets)
+        state.SkipWithError("the audit did not find every set OK");
+}
+BENCHMARK(BM_AuditRomSet_1000Sets)->Unit(benchmark::kMillisecond);
+
+// The floor: open the same archives and read their directories, nothing else.
+void BM_BareLibzip_1000Sets(benchmark::State& state)
+{
+    TAuditFixture& f = AuditFixture();
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (const QByteArray& path : f.Paths) {
+            zip_t* archive = zip_open(path.constData(), ZIP_RDONLY, nullptr);
+            const zip_int64_t count = zip_get_num_entries(archive, 0);
+            for (zip_int64_t i = 0; i < count; ++i) {
+                zip_stat_t st;
+                zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+                sum += st.crc;
+            }
+            zip_discard(archive);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_BareLibzip_1000Sets)->Unit(benchmark::kMillisecond);
+
+struct TScanFixture
+{
+    QTemporaryDir Dir;
+    QStringList RomPaths;
+    QString ListFolder;
+    TCatalog Catalog = MakeCatalog(CatalogSize);
+
+    TScanFixture()
+    {
+        const QString folder = Dir.path() + QStringLiteral("/roms");
+        ListFolder = Dir.path() + QStringLiteral("/lists/en/");
+        QDir().mkpath(folder);
+        QDir().mkpath(ListFolder);
+        RomPaths = QStringList{folder};
+        // Half the sets are present (presence only: the quick scan opens nothing), and a quarter
+        // of the games have a track list.
+        for (int i = 0; i < CatalogSize; ++i) {
+            const QString name = Catalog.RomList[static_cast<size_t>(i)].RomName;
+            if (i % 2 == 0)
+                QFile(folder + QLatin1Char('/') + name + QStringLiteral(".zip")).open(QIODevice::WriteOnly);
+            if (i % 4 == 0)
+                QFile(ListFolder + name + QStringLiteral(".lst")).open(QIODevice::WriteOnly);
+        }
+    }
+};
+
+void BM_QuickScanRoms_50000(benchmark::State& state)
+{
+    static TScanFixture f;
+    for (auto _ : state)
+        QuickScanRoms(f.Catalog, f.RomPaths, f.ListFolder);
+    int present = 0;
+    for (const TROMList& rom : f.Catalog.RomList)
+        present += rom.Rom_State;
+    state.counters["present"] = present;
+}
+BENCHMARK(BM_QuickScanRoms_50000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveRomStatus_50000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    TCatalog& catalog = BenchCatalog();
+    for (auto _ : state)
+        if (!SaveRomStatus(catalog, appDir))
+            state.SkipWithError("save failed");
+}
+BENCHMARK(BM_SaveRomStatus_50000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadRomStatus_50000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    TCatalog catalog = MakeCatalog(CatalogSize);
+    SaveRomStatus(catalog, appDir);
+    // LoadRomStatus also recomputes the track list flags; the folder holds none here.
+    for (auto _ : state)
+        if (!LoadRomStatus(catalog, appDir, appDir))
+            state.SkipWithError("load failed");
+}
+BENCHMARK(BM_LoadRomStatus_50000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

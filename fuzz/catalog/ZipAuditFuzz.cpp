@@ -1,0 +1,76 @@
+// Fuzz target: any bytes as a set's ZIP file, audited the way the rescan does it (directory only),
+// and read from memory with every entry's information asked for.
+#include "RomAudit.h"
+#include "TEngine.h"
+#include "TZipDirectory.h"
+#include "m1snd.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <unistd.h>
+
+namespace {
+// One game "fz" with three ROM files; the second has CRC-32 0 so that names are compared too.
+class TFuzzEngine : public TEngine
+{
+public:
+    int Init(TEngineEventHandler*) override { return 0; }
+    void Shutdown() override {}
+    int Run(int, int) override { return 0; }
+    void SetOption(int, int) override {}
+    int GetInfoInt(int code, int arg) override
+    {
+        if (code == M1_INT_NUM_ROMS)
+            return 3;
+        if (code == M1_INT_ROM_CRC)
+            return (arg >> 16) == 1 ? 0 : static_cast<int>(0x3610A686u + static_cast<unsigned>(arg >> 16));
+        return 0;
+    }
+    QString GetInfoStr(int code, int arg) override
+    {
+        return code == M1_STR_ROM_FILE_NAME ? QStringLiteral("file%1.bin").arg(arg >> 16) : QString();
+    }
+    void SetInfoStr(int, char*) override {}
+    void SetInfoInt(int, int, int, int) override {}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const QString folder = [] {
+        const QString path = QDir::tempPath() + QStringLiteral("/ostrel_fuzz_zip_%1").arg(::getpid());
+        QDir().mkpath(path);
+        return path;
+    }();
+    static TCatalog catalog = [] {
+        TCatalog c;
+        TROMList rom;
+        rom.RomName = QStringLiteral("fz");
+        c.RomList.push_back(rom);
+        c.NumGames = 1;
+        return c;
+    }();
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        QFile file(folder + QStringLiteral("/fz.zip"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return 0;
+    }
+    TFuzzEngine engine;
+    const int state = AuditRomSet(engine, catalog, QStringList{folder}, 0);
+    if (state != 1 && state != 2)
+        __builtin_trap();
+
+    TZipDirectory zip;
+    if (zip.OpenBytes(QByteArray(bytes))) {
+        for (int i = 0; i < zip.Count(); ++i)
+            (void)zip.GetZipEntryInfo(i);
+        (void)zip.FindZipEntryByName(QStringLiteral("a/b.bin"));
+        (void)zip.FindZipEntryByCrc(0);
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+// Building the catalogue from the engine, the manufacturer clean-up and the track list flags.
+#include "Catalog.h"
+
+#include "TEngine.h"
+#include "TFolderFiles.h"
+#include "m1snd.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+void BuildRomList(TEngine& engine, TCatalog& catalog)
+{
+    catalog.RomList.clear();
+    // A negative count from a broken engine means no games rather than a huge allocation.
+    catalog.NumGames = std::max(0, engine.GetInfoInt(M1_INT_NUM_GAMES, 0));
+    catalog.RomList.reserve(static_cast<size_t>(catalog.NumGames));
+    for (int i = 0; i < catalog.NumGames; ++i) {
+        TROMList rom;
+        const int board = engine.GetInfoInt(M1_INT_BOARD, i);
+        rom.RomName = engine.GetInfoStr(M1_STR_ROM_NAME, i);
+        rom.Master = engine.GetInfoStr(M1_STR_PARENT, i);
+        rom.Title = engine.GetInfoStr(M1_STR_TITLE, i);
+        rom.Year = engine.GetInfoStr(M1_STR_YEAR, i);
+        rom.Maker = engine.GetInfoStr(M1_STR_MAKER, i);
+        rom.System = engine.GetInfoStr(M1_STR_SYSTEM, board);
+        rom.Hard = engine.GetInfoStr(M1_STR_HARDWARE, board);
+        rom.Kana = engine.GetInfoStr(M1_STR_TITLE, i);
+        rom.NumPlay = 0;
+        rom.Rom_State = 0;
+        rom.Idx = i;
+        rom.Maker = CleanMaker(rom.RomName, rom.Maker);
+        catalog.RomList.push_back(std::move(rom));
+    }
+}
+
+QString CleanMaker(const QString& romName, QString maker)
+{
+    const auto replace = [&maker](const char* before, const char* after) {
+        maker.replace(QLatin1String(before), QLatin1String(after), Qt::CaseInsensitive);
+    };
+    const auto contains = [&maker](const char* part) { return maker.contains(QLatin1String(part)); };
+
+    replace("/", " / ");
+    replace("  /  ", " / ");
+    if (romName == QLatin1String("tigerh"))
+        maker = QStringLiteral("[Toaplan] Taito");
+    if (contains("Technos") && !contains("Technos Japan") && !contains("Technosoft"))
+        replace("Technos", "Technos Japan");
+    if (contains("Seibu") && !contains("Seibu Kaihatsu"))
+        replace("Seibu", "Seibu Kaihatsu");
+    replace("Video System Co.", "Video System");
+    replace("V-System Co.", "Video System");
+    replace("Data East Corporation", "Data East");
+    replace("Data East Pinball", "Data East");
+    replace("Sega / Coreland", "Coreland / Sega");
+    replace("Taito America Corp.", "Taito America");
+    replace("Taito America Corporation", "Taito America");
+    replace("Taito Corporation Japan", "Taito");
+    replace("Taito Corporation", "Taito");
+    replace("Taito Europe Corporation", "Taito Europe");
+    replace("Alpha Denshi Co.", "Alpha Denshi");
+    replace("Hi Tech Exp", "Hi-Tech Exp");
+    replace("BreezaSoft", "BrezzaSoft");
+    if (maker == QLatin1String("Whiteboard"))
+        maker = QStringLiteral("White Board");
+    if (maker == QLatin1String("Techno Soft"))
+        maker = QStringLiteral("Technosoft");
+    return maker;
+}
+
+bool IsExistingFile(const QString& path)
+{
+    // A plain stat: the quick scan asks this tens of thousands of times at start-up.
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void SetListFlag(TROMList& rom, bool hasList)
+{
+    if (hasList)
+        rom.List = QStringLiteral("Yes");
+    else
+        rom.List.clear();
+}
+
+void UpdateListFlag(TROMList& rom, const QString& listFolder)
+{
+    SetListFlag(rom, IsExistingFile(listFolder + rom.RomName + QLatin1String(".lst")));
+}
+
+void UpdateListFlags(TCatalog& catalog, const QString& listFolder)
+{
+    const TFolderFiles lists(listFolder);
+    for (TROMList& rom : catalog.RomList)
+        SetListFlag(rom, lists.Contains(rom.RomName + QLatin1String(".lst")));
+}
+
+QHash<QString, int> RomIndexByName(const TCatalog& catalog)
+{
+    QHash<QString, int> index;
+    index.reserve(static_cast<qsizetype>(catalog.RomList.size()));
+    // Walking backwards lets the first record of a name overwrite any later one.
+    for (size_t i = catalog.RomList.size(); i-- > 0;)
+        index.insert(catalog.RomList[i].RomName, static_cast<int>(i));
+    return index;
+}

@@ -1,0 +1,238 @@
+// Tests of the catalogue build, the manufacturer clean-up, the track list flags and the game-name file.
+#include "Catalog.h"
+#include "GameNamesFile.h"
+#include "TFakeEngine.h"
+#include "ZipFixture.h"
+#include "m1snd.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+TCatalog CatalogOf(const QStringList& names)
+{
+    TCatalog catalog;
+    for (const QString& name : names) {
+        TROMList rom;
+        rom.RomName = name;
+        rom.Title = name + QStringLiteral(" title");
+        rom.Kana = rom.Title;
+        rom.Idx = static_cast<int>(catalog.RomList.size());
+        catalog.RomList.push_back(rom);
+    }
+    catalog.NumGames = static_cast<int>(catalog.RomList.size());
+    return catalog;
+}
+} // namespace
+
+TEST(BuildRomList, AsksTheEngineInOrderAndFillsEveryField)
+{
+    TFakeEngine engine;
+    engine.SetInt(M1_INT_NUM_GAMES, 0, 2);
+    for (int i = 0; i < 2; ++i) {
+        engine.SetInt(M1_INT_BOARD, i, 10 + i);
+        engine.SetStr(M1_STR_ROM_NAME, i, QStringLiteral("set%1").arg(i));
+        engine.SetStr(M1_STR_PARENT, i, QStringLiteral("parent%1").arg(i));
+        engine.SetStr(M1_STR_TITLE, i, QStringLiteral("Title %1").arg(i));
+        engine.SetStr(M1_STR_YEAR, i, QStringLiteral("199%1").arg(i));
+        engine.SetStr(M1_STR_MAKER, i, QStringLiteral("Data East Corporation"));
+        engine.SetStr(M1_STR_SYSTEM, 10 + i, QStringLiteral("System %1").arg(i));
+        engine.SetStr(M1_STR_HARDWARE, 10 + i, QStringLiteral("YM2151"));
+    }
+    engine.RecordGetters = true;
+
+    TCatalog catalog;
+    BuildRomList(engine, catalog);
+
+    ASSERT_EQ(catalog.NumGames, 2);
+    ASSERT_EQ(catalog.RomList.size(), 2u);
+    const TROMList& rom = catalog.RomList[1];
+    EXPECT_EQ(rom.RomName, "set1");
+    EXPECT_EQ(rom.Master, "parent1");
+    EXPECT_EQ(rom.Title, "Title 1");
+    EXPECT_EQ(rom.Kana, "Title 1");
+    EXPECT_EQ(rom.Year, "1991");
+    EXPECT_EQ(rom.Maker, "Data East");
+    EXPECT_EQ(rom.System, "System 1");
+    EXPECT_EQ(rom.Hard, "YM2151");
+    EXPECT_EQ(rom.List, "");
+    EXPECT_EQ(rom.Rom_State, 0);
+    EXPECT_EQ(rom.Idx, 1);
+    EXPECT_EQ(rom.NumPlay, 0);
+
+    // The engine is asked in the documented order: board first, then the texts, the title twice.
+    std::vector<std::pair<QString, std::pair<int, int>>> expected = {{"GetInfoInt", {M1_INT_NUM_GAMES, 0}}};
+    for (int i = 0; i < 2; ++i) {
+        expected.push_back({"GetInfoInt", {M1_INT_BOARD, i}});
+        for (int code : {M1_STR_ROM_NAME, M1_STR_PARENT, M1_STR_TITLE, M1_STR_YEAR, M1_STR_MAKER})
+            expected.push_back({"GetInfoStr", {code, i}});
+        expected.push_back({"GetInfoStr", {M1_STR_SYSTEM, 10 + i}});
+        expected.push_back({"GetInfoStr", {M1_STR_HARDWARE, 10 + i}});
+        expected.push_back({"GetInfoStr", {M1_STR_TITLE, i}});
+    }
+    const std::vector<TEngineCall> calls = engine.Calls();
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t k = 0; k < calls.size(); ++k) {
+        EXPECT_EQ(calls[k].Op, expected[k].first) << k;
+        EXPECT_EQ(calls[k].A, expected[k].second.first) << k;
+        EXPECT_EQ(calls[k].B, expected[k].second.second) << k;
+    }
+}
+
+TEST(BuildRomList, NoGamesOrANegativeCountGiveAnEmptyCatalogue)
+{
+    for (int count : {0, -5}) {
+        TFakeEngine engine;
+        engine.SetInt(M1_INT_NUM_GAMES, 0, count);
+        TCatalog catalog;
+        catalog.RomList.resize(3);
+        BuildRomList(engine, catalog);
+        EXPECT_EQ(catalog.NumGames, 0);
+        EXPECT_TRUE(catalog.RomList.empty());
+    }
+}
+
+TEST(CleanMaker, RulesInOrder)
+{
+    struct Case
+    {
+        const char* RomName;
+        const char* Maker;
+        const char* Clean;
+    };
+    const Case cases[] = {
+        {"x", "Sega/Namco", "Sega / Namco"},
+        {"x", "Sega / Namco", "Sega / Namco"},
+        {"x", "Sega  /  Namco", "Sega  /  Namco"}, // only one-space and bare slashes are evened out
+        {"tigerh", "Taito America Corporation", "[Toaplan] Taito"},
+        {"tigerh", "", "[Toaplan] Taito"},
+        {"tigerhb", "Taito", "Taito"},
+        {"x", "Technos", "Technos Japan"},
+        {"x", "Technos Japan", "Technos Japan"},
+        {"x", "Technosoft", "Technosoft"},
+        {"x", "technos", "technos"}, // "contains" respects letter case
+        {"x", "Seibu", "Seibu Kaihatsu"},
+        {"x", "Seibu Kaihatsu", "Seibu Kaihatsu"},
+        {"x", "Seibu Kaihatsu (Tad license)", "Seibu Kaihatsu (Tad license)"},
+        {"x", "Video System Co.", "Video System"},
+        {"x", "video system co.", "Video System"}, // "replace" ignores letter case
+        {"x", "V-System Co.", "Video System"},
+        {"x", "Data East Corporation", "Data East"},
+        {"x", "Data East Pinball", "Data East"},
+        {"x", "Sega/Coreland", "Coreland / Sega"},
+        {"x", "Taito America Corp.", "Taito America"},
+        {"x", "Taito America Corporation", "Taito America"},
+        {"x", "Taito Corporation Japan", "Taito"},
+        {"x", "Taito Corporation", "Taito"},
+        {"x", "Taito Europe Corporation", "Taito Europe"},
+        {"x", "Alpha Denshi Co.", "Alpha Denshi"},
+        {"x", "Hi Tech Expressions", "Hi-Tech Expressions"},
+        {"x", "BreezaSoft", "BrezzaSoft"},
+        {"x", "Whiteboard", "White Board"},
+        {"x", "Whiteboard Inc.", "Whiteboard Inc."},
+        {"x", "whiteboard", "whiteboard"},
+        {"x", "Techno Soft", "Technosoft"},
+        {"x", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanMaker(QString::fromUtf8(c.RomName), QString::fromUtf8(c.Maker)),
+                  QString::fromUtf8(c.Clean))
+            << c.Maker;
+}
+
+TEST(UpdateListFlags, FollowsTheTrackListFilesOfTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/lists/en/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(WriteFile(folder + QStringLiteral("aaa.lst"), "x"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("ccc.lst"))); // a folder is not a track list
+
+    TCatalog catalog = CatalogOf({"aaa", "bbb", "ccc", "AAA"});
+    catalog.RomList[1].List = QStringLiteral("Yes");
+    UpdateListFlags(catalog, folder);
+    EXPECT_EQ(catalog.RomList[0].List, "Yes");
+    EXPECT_EQ(catalog.RomList[1].List, "");
+    EXPECT_EQ(catalog.RomList[2].List, "");
+    EXPECT_EQ(catalog.RomList[3].List, "");
+}
+
+TEST(ParseGameNames, LinesAndFields)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        QList<TGameName> Names;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"abc\tTitle\tKana\r\n", {{"abc", "Title", "Kana"}}},
+        {"abc\tTitle\tKana\tmore\n", {{"abc", "Title", "Kana"}}},
+        {"abc\tTitle\n", {{"abc", "Title", "Title"}}},
+        {"abc\n", {}},
+        {"// abc\tTitle\tKana\n", {}},
+        {"  \t \r\n\nabc\tT\n", {{"abc", "T", "T"}}},
+        {"abc\t\tKana\n", {{"abc", "", "Kana"}}},
+        {" abc \t T \n", {{" abc ", " T ", " T "}}}, // fields are not trimmed
+        {"\xEF\xBB\xBF"
+         "abc\tT\tK\n",
+         {{"abc", "T", "K"}}},
+        {"abc\t\xE3\x82\xA2\n",
+         {{"abc", QString::fromUtf8("\xE3\x82\xA2"), QString::fromUtf8("\xE3\x82\xA2")}}},
+    };
+    for (const Case& c : cases) {
+        const TGameNames names = ParseGameNames(c.Bytes);
+        EXPECT_FALSE(names.OldStyle);
+        ASSERT_EQ(names.Names.size(), c.Names.size()) << c.Bytes.toStdString();
+        for (qsizetype k = 0; k < names.Names.size(); ++k) {
+            EXPECT_EQ(names.Names[k].RomName, c.Names[k].RomName);
+            EXPECT_EQ(names.Names[k].Title, c.Names[k].Title);
+            EXPECT_EQ(names.Names[k].Kana, c.Names[k].Kana);
+        }
+    }
+    EXPECT_TRUE(ParseGameNames("\xEF\xBB\xBF"
+                               "a\tb\n")
+                    .HasByteOrderMark);
+    EXPECT_FALSE(ParseGameNames("a\tb\n").HasByteOrderMark);
+}
+
+TEST(ParseGameNames, ALegacyCodePageFileIsOldStyleAndGivesNothing)
+{
+    // Shift-JIS bytes are not UTF-8.
+    const TGameNames names = ParseGameNames("abc\t\x83\x41\x83\x43\n");
+    EXPECT_TRUE(names.OldStyle);
+    EXPECT_TRUE(names.Names.isEmpty());
+}
+
+TEST(LoadGameNames, AppliesTheFileToTheFirstRecordOfEachName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    TCatalog catalog = CatalogOf({"aaa", "bbb", "aaa", "ccc"});
+
+    // No file: nothing changes and there is nothing to warn about.
+    EXPECT_TRUE(LoadGameNames(catalog, folder));
+    EXPECT_EQ(catalog.RomList[0].Title, "aaa title");
+
+    ASSERT_TRUE(WriteFile(folder + GameNamesFileName, "aaa\tFirst\tfirst\r\n"
+                                                      "bbb\tOnly title\r\n"
+                                                      "zzz\tUnknown\tunknown\r\n"
+                                                      "AAA\tWrong case\tx\r\n"
+                                                      "aaa\tLater\tlater\r\n"
+                                                      "// ccc\tComment\tc\r\n"));
+    EXPECT_TRUE(LoadGameNames(catalog, folder));
+    EXPECT_EQ(catalog.RomList[0].Title, "Later");
+    EXPECT_EQ(catalog.RomList[0].Kana, "later");
+    EXPECT_EQ(catalog.RomList[1].Title, "Only title");
+    EXPECT_EQ(catalog.RomList[1].Kana, "Only title");
+    EXPECT_EQ(catalog.RomList[2].Title, "aaa title"); // only the first record of a name
+    EXPECT_EQ(catalog.RomList[3].Title, "ccc title");
+
+    ASSERT_TRUE(WriteFile(folder + GameNamesFileName, "ccc\t\x83\x41\n"));
+    EXPECT_FALSE(LoadGameNames(catalog, folder));
+    EXPECT_EQ(catalog.RomList[3].Title, "ccc title");
+}
