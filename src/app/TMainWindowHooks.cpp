@@ -84,6 +84,8 @@ void TMainWindowHooks::FormShow()
     if (s.AlwaysOnTop)
         FMain->show();
 
+    if (s.Language == 1 && !FApp.GameNamesLoaded)
+        QMessageBox::warning(FMain, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
     if (!FApp.SettingsWarnings.isEmpty())
         QMessageBox::warning(FMain, ApplicationTitle, SettingsWarningText(FApp.SettingsPath(), FApp.SettingsWarnings));
 }

@@ -1,6 +1,8 @@
 // TOstrelApp: start-up and shutdown of the program.
 #include "TOstrelApp.h"
 
+#include "Catalog.h"
+#include "GameNamesFile.h"
 #include "m1snd.h"
 
 #include <QCoreApplication>
@@ -42,12 +44,13 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
     StartEngine();
 
     Player.ListMode = false;
-    // BuildRomList: the catalogue is built from the engine here once the catalogue exists.
+    BuildRomList(Engine, Catalog);
 
     Engine.SetOption(M1_OPT_NORMALIZE, 1);
 
     ListDir = Settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
-    // LoadGameNames for Japanese runs comes with the catalogue.
+    if (Settings.Language == 1)
+        GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir);
 }
 
 void TOstrelApp::StartEngine()
@@ -126,4 +129,13 @@ TMixerGame TOstrelApp::MixerGame(int index)
     game.RomName = Engine.GetInfoStr(M1_STR_ROM_NAME, index);
     game.System = Engine.GetInfoStr(M1_STR_SYSTEM, Engine.GetInfoInt(M1_INT_BOARD, index));
     return game;
+}
+
+QString TOstrelApp::OldGameNamesText() const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("古い\"om1.txt\"ファイルが見つかりました。\u3000 ") + crlf + QStringLiteral("場所：") + AppDir +
+           ListDir + GameNamesFileName + QStringLiteral("  ") + crlf + crlf +
+           QStringLiteral("ゲーム名を日本語で表示するにはこのファイルが必要です。\u3000\u3000") + crlf +
+           QStringLiteral("付属の utf-8 版と差し替えてください。  ");
 }

@@ -4,6 +4,7 @@
 
 #include "PlayerState.h"
 #include "Settings.h"
+#include "TCatalog.h"
 #include "SettingsFile.h"
 #include "TEngine.h"
 #include "TIdleThread.h"
@@ -61,6 +62,8 @@ public:
 
     bool ThreadOn() const { return FThreadOn; }
     QString SettingsPath() const { return AppDir + SettingsFileName; }
+    // The warning for an old-style Japanese game-name file.
+    QString OldGameNamesText() const;
 
     TEngine& Engine;
     const QString AppDir;
@@ -68,6 +71,9 @@ public:
     TSettings Settings;
     TPlayerState Player;
     QList<TSettingsWarning> SettingsWarnings;
+    TCatalog Catalog;
+    // False when Japanese game names were asked for and "om1.txt" is an old-style file.
+    bool GameNamesLoaded = true;
     TMixerState Mixer;
     TMixerFiles MixerFiles;
     TMixerControl MixerControl;

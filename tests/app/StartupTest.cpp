@@ -172,3 +172,42 @@ TEST(Startup, CloseSavesTheLoadedGamesMixerUnlessALoadIsInProgress)
         EXPECT_TRUE(QFile::exists(appDir + "ostrel.ini"));
     }
 }
+
+TEST(Startup, CatalogueIsBuiltAndJapaneseNamesAreRead)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    ASSERT_TRUE(QDir(appDir).mkpath("lists/jp"));
+    WriteFile(appDir + "lists/jp/om1.txt", QString::fromUtf8("ostrun\tオストラン\r\n").toUtf8());
+    TFakeEngine engine;
+    engine.SetInt(M1_INT_NUM_GAMES, 0, 2);
+    engine.SetStr(M1_STR_ROM_NAME, 0, "ostrun");
+    engine.SetStr(M1_STR_TITLE, 0, "Ostrel Run");
+    engine.SetStr(M1_STR_ROM_NAME, 1, "psgquest");
+    engine.SetStr(M1_STR_TITLE, 1, "PSG Quest");
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, true);
+    ASSERT_EQ(app.Catalog.NumGames, 2);
+    EXPECT_EQ(app.Catalog.RomList[0].Title, QString::fromUtf8("オストラン"));
+    EXPECT_EQ(app.Catalog.RomList[1].Title, "PSG Quest");
+    EXPECT_TRUE(app.GameNamesLoaded);
+}
+
+TEST(Startup, OldStyleJapaneseNamesGiveTheWarningText)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    ASSERT_TRUE(QDir(appDir).mkpath("lists/jp"));
+    WriteFile(appDir + "lists/jp/om1.txt", "ostrun\t\x83\x51\x81\x5B\r\n"); // Shift-JIS
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, true);
+    EXPECT_FALSE(app.GameNamesLoaded);
+    const QStringList lines = app.OldGameNamesText().split("\r\n");
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QString::fromUtf8("古い\"om1.txt\"ファイルが見つかりました。\u3000 "));
+    EXPECT_EQ(lines[1], QString::fromUtf8("場所：") + appDir + "lists/jp/om1.txt  ");
+    EXPECT_TRUE(lines[2].isEmpty());
+    EXPECT_TRUE(lines[3].endsWith(QString::fromUtf8("\u3000\u3000")));
+    EXPECT_EQ(lines[4], QString::fromUtf8("付属の utf-8 版と差し替えてください。  "));
+}
