@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,6 +32,9 @@ struct TContrib
     std::vector<int> Count;
     std::vector<int> Offset; // into Weights
     std::vector<std::int16_t> Weights;
+    // The same weights two by two as (low, high) 16-bit pairs, the form the SIMD loops multiply.
+    std::vector<std::int32_t> Pairs;
+    std::vector<int> PairOffset;
     int MaxCount = 0;
 };
 
@@ -103,6 +111,12 @@ std::shared_ptr<const TContrib> BuildContrib(int srcLen, int dstLen)
         table->Offset[i] = int(table->Weights.size());
         table->MaxCount = std::max(table->MaxCount, int(fixed.size()));
         table->Weights.insert(table->Weights.end(), fixed.begin(), fixed.end());
+        table->PairOffset.push_back(int(table->Pairs.size()));
+        for (std::size_t k = 0; k < fixed.size(); k += 2) {
+            const std::uint16_t low = std::uint16_t(fixed[k]);
+            const std::uint16_t high = k + 1 < fixed.size() ? std::uint16_t(fixed[k + 1]) : 0;
+            table->Pairs.push_back(std::int32_t(std::uint32_t(low) | (std::uint32_t(high) << 16)));
+        }
     }
     return table;
 }
@@ -147,12 +161,40 @@ void Resample(const QImage& src, QImage& dst)
     const int rowTo = cy->First.back() + cy->Count.back();
     const int rowCount = rowTo - rowFrom;
     const int lineLen = dw * 4;
-    std::vector<std::int16_t> mid(std::size_t(rowCount) * lineLen);
+    // Every sample is written by the horizontal pass before it is read.
+    const auto midBuffer = std::make_unique_for_overwrite<std::int16_t[]>(std::size_t(rowCount) * lineLen);
+    std::int16_t* const mid = midBuffer.get();
 
     const int half = 1 << (HorzShift - 1);
     for (int r = 0; r < rowCount; ++r) {
         const std::uint8_t* in = src.constScanLine(rowFrom + r);
-        std::int16_t* out = mid.data() + std::size_t(r) * lineLen;
+        std::int16_t* out = mid + std::size_t(r) * lineLen;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bias = _mm_set1_epi32(half);
+        for (int x = 0; x < dw; ++x, out += 4) {
+            const std::uint8_t* p = in + cx->First[x] * 4;
+            const std::int32_t* w = cx->Pairs.data() + cx->PairOffset[x];
+            const int n = cx->Count[x];
+            __m128i acc = bias;
+            int k = 0;
+            for (; k + 1 < n; k += 2, p += 8, ++w) {
+                // Two neighbouring pixels, their bytes interleaved: b0 b1 g0 g1 r0 r1 a0 a1.
+                const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+                const __m128i mixed = _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, _mm_srli_si128(two, 4)), zero);
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(mixed, _mm_set1_epi32(*w)));
+            }
+            if (k < n) {
+                std::int32_t last;
+                std::memcpy(&last, p, 4);
+                const __m128i one =
+                    _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(last), zero), zero);
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(one, _mm_set1_epi32(*w)));
+            }
+            acc = _mm_srai_epi32(acc, HorzShift);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(acc, acc));
+        }
+#else
         for (int x = 0; x < dw; ++x) {
             const std::uint8_t* p = in + cx->First[x] * 4;
             const std::int16_t* w = cx->Weights.data() + cx->Offset[x];
@@ -170,22 +212,52 @@ void Resample(const QImage& src, QImage& dst)
             out[3] = std::int16_t(a3 >> HorzShift);
             out += 4;
         }
+#endif
     }
 
     std::vector<int> acc(lineLen);
     const int round = 1 << (VertShift - 1);
     for (int y = 0; y < dh; ++y) {
+        std::uint8_t* out = dst.scanLine(y);
+        int done = 0;
+#if defined(__SSE2__)
+        {
+            // Eight samples at a time, two source rows per multiply-add.
+            const std::int16_t* base = mid + std::size_t(cy->First[y] - rowFrom) * lineLen;
+            const std::int32_t* w = cy->Pairs.data() + cy->PairOffset[y];
+            const int n = cy->Count[y];
+            const __m128i bias = _mm_set1_epi32(round);
+            for (; done + 8 <= lineLen; done += 8) {
+                __m128i lo = bias;
+                __m128i hi = bias;
+                const std::int16_t* line = base + done;
+                for (int k = 0; k < n; k += 2, line += 2 * std::size_t(lineLen)) {
+                    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+                    const __m128i r1 = k + 1 < n
+                                           ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + lineLen))
+                                           : _mm_setzero_si128();
+                    const __m128i wk = _mm_set1_epi32(w[k / 2]);
+                    lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(r0, r1), wk));
+                    hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(r0, r1), wk));
+                }
+                const __m128i words =
+                    _mm_packs_epi32(_mm_srai_epi32(lo, VertShift), _mm_srai_epi32(hi, VertShift));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + done), _mm_packus_epi16(words, words));
+            }
+        }
+#endif
+        if (done == lineLen)
+            continue;
         std::fill(acc.begin(), acc.end(), round);
         const std::int16_t* w = cy->Weights.data() + cy->Offset[y];
         for (int k = 0, n = cy->Count[y]; k < n; ++k) {
-            const std::int16_t* line = mid.data() + std::size_t(cy->First[y] + k - rowFrom) * lineLen;
+            const std::int16_t* line = mid + std::size_t(cy->First[y] + k - rowFrom) * lineLen;
             const int wk = w[k];
             int* a = acc.data();
-            for (int i = 0; i < lineLen; ++i)
+            for (int i = done; i < lineLen; ++i)
                 a[i] += line[i] * wk;
         }
-        std::uint8_t* out = dst.scanLine(y);
-        for (int i = 0; i < lineLen; ++i)
+        for (int i = done; i < lineLen; ++i)
             out[i] = ClampByte(acc[i] >> VertShift);
     }
 }
