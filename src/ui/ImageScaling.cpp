@@ -290,4 +290,15 @@ void ScaleBitmap(const QImage* source, QImage* dest, int width, int height)
         return;
     }
     Resample(src, *dest);
+    if (alpha) {
+        // The cubic's overshoot can lift a colour above its coverage, which is no valid
+        // premultiplied pixel; hold each colour to its alpha.
+        for (int y = 0; y < height; ++y) {
+            QRgb* p = reinterpret_cast<QRgb*>(dest->scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int a = qAlpha(p[x]);
+                p[x] = qRgba(std::min(qRed(p[x]), a), std::min(qGreen(p[x]), a), std::min(qBlue(p[x]), a), a);
+            }
+        }
+    }
 }

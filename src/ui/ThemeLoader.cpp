@@ -22,6 +22,14 @@ namespace {
 
 const QString ColorsIniName = QStringLiteral("colors.ini");
 
+// A theme is a folder right under themes; a name from the settings file that climbs out of it
+// or points elsewhere is no theme.
+bool IsFolderName(const QString& name)
+{
+    return name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\'));
+}
+
 QImage To24Bit(const QImage& image)
 {
     return image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
@@ -62,7 +70,8 @@ void TThemeLoader::Theme(const QString& name)
 
     QString effective = name;
     if (!effective.isEmpty() &&
-        !QFileInfo(ThemeFolder(effective) + QLatin1Char('/') + ColorsIniName).isFile())
+        (!IsFolderName(effective) ||
+         !QFileInfo(ThemeFolder(effective) + QLatin1Char('/') + ColorsIniName).isFile()))
         effective.clear();
     if (!effective.isEmpty() && !LoadFolder(effective)) {
         Theme(QString()); // the message has been shown; the built-in theme takes over

@@ -151,6 +151,21 @@ TEST(ScaleBitmapTest, TransparentPicturesKeepNoColourInClearPixels)
         }
 }
 
+// Next to a half-covered area the cubic's negative lobe lifts the colour above its coverage.
+TEST(ScaleBitmapTest, PremultipliedColourNeverExceedsCoverageAtEdges)
+{
+    QImage source(8, 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.setPixel(x, y, x < 4 ? qRgba(0, 0, 0, 128) : qRgba(255, 255, 255, 255));
+    QImage dest;
+    ScaleBitmap(&source, &dest, 32, 2);
+    for (int x = 0; x < 32; ++x) {
+        const QRgb p = reinterpret_cast<const QRgb*>(dest.constScanLine(0))[x];
+        ASSERT_LE(qRed(p), qAlpha(p)) << x;
+    }
+}
+
 TEST(ScaleBitmapTest, EmptySourceGivesAFilledDestination)
 {
     const QImage source;

@@ -168,6 +168,19 @@ TEST_F(ThemeLoaderTest, MissingFolderOrColorsIniGivesBuiltinSilently)
     }
 }
 
+TEST_F(ThemeLoaderTest, NamesThatLeaveTheThemesFolderAreNoThemes)
+{
+    // A broken "theme" one level up would show a message if it were read at all.
+    MakeTheme(QStringLiteral(".."), "MW_FRAMECOLOR:=nothex\r\n");
+    MakeTheme(QStringLiteral("Good"), "");
+    for (const char* name : {"..", ".", "../themes/Good", "Good/", "Good\\"}) {
+        FThemeName = QStringLiteral("previous");
+        Apply(QLatin1String(name));
+        EXPECT_TRUE(FHost.Texts.isEmpty()) << name;
+        ExpectBuiltin();
+    }
+}
+
 TEST_F(ThemeLoaderTest, InvalidColourShowsItsLineAndFallsBack)
 {
     MakeTheme(QStringLiteral("Bad"), "// one\r\n\r\nTB_DESCCOLOR:=00FF00\r\nTB_SONGCOLOR:=$00FF00\r\n");
