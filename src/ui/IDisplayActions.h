@@ -5,7 +5,8 @@ class IDisplayActions
 {
 public:
     virtual ~IDisplayActions() = default;
-    // SetNormalize with the opposite of NormalizeActive; the NORMALIZE setting takes the new state.
+    // SetNormalize with the opposite of NormalizeActive (the panel then stores the new state in the
+    // NORMALIZE setting).
     virtual void ToggleNormalize() = 0;
     // SetListMode with the opposite of ListMode, then ShowSongName for CurSong (only with a list).
     virtual void ToggleListMode() = 0;

@@ -101,8 +101,10 @@ void TPanelMouse::MouseUp(QPoint position, bool leftButton)
     const int x = p.x();
     const int y = p.y();
     if (NormIconRect.Contains(x, y)) {
-        if (FActions)
+        if (FActions) {
             FActions->ToggleNormalize();
+            FSettings.Normalize = FPlayer.NormalizeActive; // the NORMALIZE setting follows
+        }
     } else if (ListIconRect.Contains(x, y)) {
         if (FPlayer.HasList && FActions)
             FActions->ToggleListMode();

@@ -20,7 +20,12 @@ public:
     }
     void StartWindowMove(QPoint position) override { Moves.append(position); }
 
-    void ToggleNormalize() override { Calls.append(QStringLiteral("Normalize")); }
+    void ToggleNormalize() override
+    {
+        Calls.append(QStringLiteral("Normalize"));
+        if (NormalizeActive)
+            *NormalizeActive = !*NormalizeActive;
+    }
     void ToggleListMode() override { Calls.append(QStringLiteral("ListMode")); }
     void ToggleHexNumber() override { Calls.append(QStringLiteral("Hex")); }
 
@@ -30,4 +35,5 @@ public:
     bool HintsOn = false;
     QList<QPoint> Moves;
     QStringList Calls;
+    bool* NormalizeActive = nullptr; // the player's flag, flipped as SetNormalize would
 };

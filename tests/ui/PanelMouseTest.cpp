@@ -155,6 +155,16 @@ TEST_F(PanelMouseTest, ReleaseTogglesWhatWasClicked)
     }
 }
 
+TEST_F(PanelMouseTest, NormalizeClickStoresTheNewStateInTheSetting)
+{
+    FHost.NormalizeActive = &FPlayer.NormalizeActive;
+    FPlayer.NormalizeActive = true;
+    FSettings.Normalize = true;
+    FMouse.MouseUp({300, 10}, true);
+    EXPECT_FALSE(FPlayer.NormalizeActive);
+    EXPECT_FALSE(FSettings.Normalize);
+}
+
 TEST_F(PanelMouseTest, DragFollowsThePointerAndTheDropTogglesNothing)
 {
     FPlayer.SongLine = QString(80, QLatin1Char('W'));
