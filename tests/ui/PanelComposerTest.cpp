@@ -205,7 +205,7 @@ TEST(OddThemeTest, TooSmallBitmapsAndWildWidthsNeverLeaveABitmap)
         for (int width : widths) {
             TThemeData theme;
             theme.Values.DIGIT_WIDTH = width;
-            theme.Values.COLON_WIDTH = -width / 2;
+            theme.Values.COLON_WIDTH = -(width / 2);
             for (QImage* image : {&theme.BackBitmap, &theme.DigitsBitmap, &theme.DigitsAlpha,
                                   &theme.IconsBitmap, &theme.LevelBitmap})
                 *image = size.isEmpty() ? QImage() : Pattern24(size.width(), size.height());
