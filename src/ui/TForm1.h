@@ -45,6 +45,10 @@ public:
     void DrawDisplay(bool advance);
     // The Options dialog switched continuous scrolling off.
     void StopScrolling();
+    // After a change of the window's DPI: the view frame takes the new size and both rows restart.
+    void ChangeDisplayScale();
+    // Set while the application is minimised; the panel is then not composed.
+    void SetAppMinimized(bool minimized);
 
     TDisplayPanel& DisplayPanel() { return *FPanel; }
     const TThemeData& ThemeData() const { return FThemeData; }
