@@ -132,6 +132,8 @@ int TDisplayPanel::DisplayTextWidth(const QString& text, bool bold)
     if (FClientSize.width() < 1 || FClientSize.height() < 1)
         return 0;
     EnsureView();
+    if (FPanelView.isNull())
+        return 0; // a size the view frame could not be made at
     const int extent = QFontMetrics(FFonts[bold ? fkTitle : fkSong], &FPanelView).horizontalAdvance(text);
     return MulDivRound(extent, BaseWidth, FPanelView.width());
 }
@@ -202,6 +204,8 @@ void TDisplayPanel::DrawTexts(const TScrollDraw& title, const TScrollDraw& song)
     if (FClientSize.width() < 1 || FClientSize.height() < 1)
         return;
     EnsureView();
+    if (FPanelView.isNull())
+        return;
     ScaleBitmap(&FPanelBase, &FPanelView, FPanelView.width(), FPanelView.height());
     // The texts are placed in device pixels; the ratio goes back on once they are drawn.
     FPanelView.setDevicePixelRatio(1.0);

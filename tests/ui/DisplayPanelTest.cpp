@@ -130,6 +130,14 @@ TEST_F(DisplayPanelTest, PanelWithoutClientAreaGetsNoTextsAndZeroWidths)
     EXPECT_EQ(FHost.Blits, 1);
 }
 
+TEST_F(DisplayPanelTest, PanelTooLargeForAViewFrameIsSkippedQuietly)
+{
+    FPanel.SetClientSize({200000, 200000}, 1.0);
+    EXPECT_EQ(FPanel.DisplayTextWidth(QStringLiteral("Some text"), false), 0);
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FHost.Blits, 1);
+}
+
 TEST_F(DisplayPanelTest, TextsAreDrawnInTheirRowsAndClipped)
 {
     FTexts.GameTitle = QStringLiteral("Street Racer");
