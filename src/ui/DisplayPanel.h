@@ -1,0 +1,100 @@
+// TDisplayPanel: composes the display panel of the main window once per tick and keeps its meter
+// and scrolling rows. Runs on the GUI thread; it needs Qt Gui (fonts, images) but no widget.
+#pragma once
+
+#include "DisplayTexts.h"
+#include "IDisplayHost.h"
+#include "MeterLevels.h"
+#include "PanelComposer.h"
+#include "ScrollRow.h"
+#include "StepMeter.h"
+#include "ThemeData.h"
+
+#include "PlayerState.h"
+#include "Settings.h"
+
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <QStaticText>
+
+#include <array>
+#include <atomic>
+
+class QPainter;
+
+class TDisplayPanel
+{
+public:
+    TDisplayPanel(const TThemeData& theme, const TSettings& settings, const TPlayerState& player,
+                  const TDisplayTexts& texts, TMeterLevels& levels, IDisplayHost& host);
+
+    // The panel's client size in logical pixels and the screen's device pixel ratio; the view
+    // frame is made at size x ratio so texts stay sharp.
+    void SetClientSize(QSize size, qreal devicePixelRatio);
+    QSize ClientSize() const { return FClientSize; }
+    // After a DPI change: new size, and both rows measure their texts again and restart.
+    void ChangeScale(QSize size, qreal devicePixelRatio);
+
+    // One meter step; once per tick, before DrawDisplay(true).
+    void StepMeter();
+    // Composes the whole panel and has it shown; advance false redraws without moving any row.
+    void DrawDisplay(bool advance);
+    // Width of a text in the row font, in panel pixels; 0 without a client area.
+    int DisplayTextWidth(const QString& text, bool bold);
+    // The paint event: draws the view frame unless a composition holds the base frame.
+    bool PaintView(QPainter& painter);
+    // The Options dialog switched continuous scrolling off: both rows stop at their start.
+    void StopScrolling();
+
+    bool AppMinimized = false;
+
+    TScrollRow& TitleRow() { return FTitleRow; }
+    TScrollRow& SongRow() { return FSongRow; }
+    TMeterState& Meter() { return FMeter; }
+    const QImage& PanelBase() const { return FPanelBase; }
+    const QImage& PanelView() const { return FPanelView; }
+
+private:
+    // A text drawn at the same place tick after tick keeps its laid-out glyphs.
+    struct TTextSlot
+    {
+        QString Text;
+        QStaticText Static;
+        int FontKey = -1;
+    };
+
+    void EnsureView();
+    void UpdateFonts();
+    void DrawTexts(const TScrollDraw& title, const TScrollDraw& song);
+    void DrawSlot(QPainter& painter, TTextSlot& slot, const QString& text, int fontKey, QPointF topLeft);
+
+    const TThemeData& FTheme;
+    const TSettings& FSettings;
+    const TPlayerState& FPlayer;
+    const TDisplayTexts& FTexts;
+    TMeterLevels& FLevels;
+    IDisplayHost& FHost;
+
+    QImage FPanelBase;
+    QImage FPanelView;
+    // Taken without waiting by the composition and by the paint event; whoever finds it taken
+    // skips its work. An atomic flag, so a nested try on the same thread is well defined.
+    std::atomic_flag FBaseLock = ATOMIC_FLAG_INIT;
+
+    QSize FClientSize;
+    qreal FRatio = 1.0;
+    TMeterState FMeter;
+    TScrollRow FTitleRow;
+    TScrollRow FSongRow;
+
+    // Fonts at the view frame's resolution: title, song, label, value.
+    std::array<QFont, 4> FFonts;
+    qreal FFontRatio = 0.0;
+    std::array<int, 5> FLabelWidths{};
+    std::array<int, 4> FAscents{};
+    std::array<TTextSlot, 12> FSlots;
+    QString FElidedSource;
+    int FElidedWidth = -1;
+    QString FElided;
+};

@@ -1,0 +1,124 @@
+// TPaintBox: the widget that shows the display panel and passes the mouse to it.
+#include "TPaintBox.h"
+
+#include "DisplayPanel.h"
+#include "PanelMouse.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWindow>
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaintBox1"));
+    setMouseTracking(true);
+    // The panel covers itself completely on every paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::SetPanel(TDisplayPanel* panel, TPanelMouse* mouse)
+{
+    FPanel = panel;
+    FMouse = mouse;
+    FollowScale();
+}
+
+void TPaintBox::FollowScale()
+{
+    if (!FPanel)
+        return;
+    if (FPanel->ClientSize() != size())
+        FPanel->SetClientSize(size(), devicePixelRatioF());
+    else if (FPanel->PanelView().devicePixelRatio() != devicePixelRatioF())
+        FPanel->ChangeScale(size(), devicePixelRatioF());
+}
+
+void TPaintBox::BlitDisplay()
+{
+    update();
+}
+
+void TPaintBox::SetPanelCursor(TPanelCursor cursor)
+{
+    switch (cursor) {
+    case TPanelCursor::Hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case TPanelCursor::SizeHorizontal:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+}
+
+void TPaintBox::SetPanelHint(const QString& hint, bool enabled)
+{
+    setToolTip(hint);
+    FHintsEnabled = enabled;
+    if (!enabled)
+        QToolTip::hideText();
+}
+
+void TPaintBox::StartWindowMove(QPoint position)
+{
+    QWidget* top = window();
+    if (top->windowHandle() && top->windowHandle()->startSystemMove())
+        return;
+    FManualMove = true;
+    FMoveGrab = mapToGlobal(position) - top->pos();
+}
+
+void TPaintBox::paintEvent(QPaintEvent*)
+{
+    FollowScale();
+    QPainter painter(this);
+    if (FPanel)
+        FPanel->PaintView(painter);
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FollowScale();
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    if (FMouse)
+        FMouse->MouseDown(event->position().toPoint(), event->button() == Qt::LeftButton);
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (FManualMove) {
+        QWidget* top = window();
+        top->move(event->globalPosition().toPoint() - FMoveGrab);
+        return;
+    }
+    if (FMouse)
+        FMouse->MouseMove(event->position().toPoint());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (FManualMove) {
+        FManualMove = false;
+        return;
+    }
+    if (FMouse)
+        FMouse->MouseUp(event->position().toPoint(), event->button() == Qt::LeftButton);
+}
+
+bool TPaintBox::event(QEvent* event)
+{
+    // Hints show only over the icons; elsewhere the panel keeps quiet.
+    if (event->type() == QEvent::ToolTip && !FHintsEnabled) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,45 @@
+// TPaintBox: the widget that shows the display panel and passes the mouse to it.
+#pragma once
+
+#include "IDisplayHost.h"
+
+#include <QWidget>
+
+class TDisplayPanel;
+class TPanelMouse;
+
+class TPaintBox : public QWidget, public IDisplayHost
+{
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+
+    // The panel and its mouse handling live in the main window; set once before the first paint.
+    void SetPanel(TDisplayPanel* panel, TPanelMouse* mouse);
+
+    void BlitDisplay() override;
+    void SetPanelCursor(TPanelCursor cursor) override;
+    void SetPanelHint(const QString& hint, bool enabled) override;
+    void StartWindowMove(QPoint position) override;
+
+    bool HintsEnabled() const { return FHintsEnabled; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FollowScale();
+
+    TDisplayPanel* FPanel = nullptr;
+    TPanelMouse* FMouse = nullptr;
+    bool FHintsEnabled = false;
+    // Where no window manager moves the window for us, we move it ourselves.
+    bool FManualMove = false;
+    QPoint FMoveGrab;
+};

@@ -1,0 +1,209 @@
+// TDisplayPanel: composition order, the try-lock, minimised and empty panels, texts and scale.
+#include "DisplayPanel.h"
+#include "FakeDisplayHost.h"
+#include "ImageScaling.h"
+#include "PanelLayout.h"
+#include "TestImages.h"
+#include "ThemeLoader.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DisplayPanelTest : public ::testing::Test
+{
+protected:
+    DisplayPanelTest()
+    {
+        TThemeLoader::LoadBuiltinBitmaps(FTheme);
+        FPanel.SetClientSize({376, 159}, 1.0);
+    }
+
+    // The base frame the panel should compose from the current state, built step by step.
+    QImage Expected() const
+    {
+        QImage base(376, 159, QImage::Format_RGB888);
+        DrawBackground(base, FTheme);
+        TDigitInput digits{FPlayer.CurSong,    FSettings.Hexadecimal, FPlayer.StatusIcon,
+                           FPlayer.PauseBlink, FPlayer.TimeMinText,   FPlayer.TimeSecText};
+        DrawDigitCells(base, FTheme, BuildDigitCells(digits));
+        TDisplayPanel& panel = const_cast<TDisplayPanel&>(FPanel);
+        DrawMeter(base, FTheme, panel.Meter(), FSettings.Peaks);
+        DrawIcons(base, FTheme, TIconInput{FPlayer.NormalizeActive, FPlayer.ListMode, FSettings.AutoMoveOn});
+        return base;
+    }
+
+    // Pixels of the view inside a rectangle that differ from the scaled base frame: the texts.
+    int TextPixels(QRect r) const
+    {
+        const QImage& view = FPanel.PanelView();
+        QImage plain;
+        ScaleBitmap(&FPanel.PanelBase(), &plain, view.width(), view.height());
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += view.pixel(x, y) != plain.pixel(x, y);
+        return n;
+    }
+
+    TThemeData FTheme;
+    TSettings FSettings;
+    TPlayerState FPlayer;
+    TDisplayTexts FTexts;
+    TMeterLevels FLevels;
+    TFakeDisplayHost FHost;
+    TDisplayPanel FPanel{FTheme, FSettings, FPlayer, FTexts, FLevels, FHost};
+};
+
+// Paints during a composition: the panel's own lock must turn it away, as must a nested compose.
+class TReentrantHost : public TFakeDisplayHost
+{
+public:
+    void BlitDisplay() override
+    {
+        ++Blits;
+        QImage target(376, 159, QImage::Format_RGB32);
+        QPainter painter(&target);
+        PaintedDuringCompose = Panel->PaintView(painter);
+        Panel->DrawDisplay(true);
+    }
+    TDisplayPanel* Panel = nullptr;
+    bool PaintedDuringCompose = true;
+};
+
+} // namespace
+
+TEST_F(DisplayPanelTest, BaseFrameIsComposedInOrder)
+{
+    FPlayer.CurSong = 12;
+    FPlayer.StatusIcon = 17;
+    FPlayer.TimeMinText = QStringLiteral("01");
+    FPlayer.TimeSecText = QStringLiteral("59");
+    FPlayer.NormalizeActive = true;
+    FLevels.VULevelL = 30;
+    FLevels.VULevelR = 12;
+    FPanel.StepMeter();
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FPanel.PanelBase(), Expected());
+    EXPECT_EQ(FHost.Blits, 1);
+    EXPECT_EQ(FPanel.PanelView().size(), QSize(376, 159));
+}
+
+TEST_F(DisplayPanelTest, NothingIsComposedWhileMinimised)
+{
+    FPanel.DrawDisplay(true);
+    const QImage before = FPanel.PanelBase();
+    FPanel.AppMinimized = true;
+    FPlayer.CurSong = 5;
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FHost.Blits, 1);
+    EXPECT_EQ(FPanel.PanelBase(), before);
+    // The meter still steps.
+    FLevels.VULevelL = 10;
+    FPanel.StepMeter();
+    EXPECT_EQ(FPanel.Meter().VUBarL, 10);
+}
+
+TEST_F(DisplayPanelTest, PaintAndNestedCompositionSkipWhileTheBaseIsTaken)
+{
+    TReentrantHost host;
+    TDisplayPanel panel(FTheme, FSettings, FPlayer, FTexts, FLevels, host);
+    host.Panel = &panel;
+    panel.SetClientSize({376, 159}, 1.0);
+    panel.DrawDisplay(true);
+    EXPECT_FALSE(host.PaintedDuringCompose);
+    EXPECT_EQ(host.Blits, 1); // the nested composition was skipped
+    QImage target(376, 159, QImage::Format_RGB32);
+    QPainter painter(&target);
+    EXPECT_TRUE(panel.PaintView(painter)); // and the lock was given back
+}
+
+TEST_F(DisplayPanelTest, PanelWithoutClientAreaGetsNoTextsAndZeroWidths)
+{
+    FPanel.SetClientSize({0, 159}, 1.0);
+    EXPECT_EQ(FPanel.DisplayTextWidth(QStringLiteral("Some text"), true), 0);
+    FPlayer.SongLine = QString(100, QLatin1Char('W'));
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FPanel.SongRow().TextWidth, 0);
+    EXPECT_EQ(FHost.Blits, 1);
+}
+
+TEST_F(DisplayPanelTest, PanelTooLargeForAViewFrameIsSkippedQuietly)
+{
+    FPanel.SetClientSize({200000, 200000}, 1.0);
+    EXPECT_EQ(FPanel.DisplayTextWidth(QStringLiteral("Some text"), false), 0);
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FHost.Blits, 1);
+}
+
+TEST_F(DisplayPanelTest, TextsAreDrawnInTheirRowsAndClipped)
+{
+    FTexts.GameTitle = QStringLiteral("Street Racer");
+    FPlayer.SongLine = QStringLiteral("#01 Opening");
+    FTexts.InfoSystem = QStringLiteral("Arcade board");
+    FPanel.DrawDisplay(true);
+    const QImage& view = FPanel.PanelView();
+    EXPECT_GT(TextPixels(QRect(47, 42, 318, 16)), 20);
+    EXPECT_GT(TextPixels(QRect(47, 58, 318, 16)), 20);
+    // Labels are always there; the system value follows its label.
+    EXPECT_GT(TextPixels(QRect(47, 89, 100, 12)), 20);
+    EXPECT_GT(
+        TextPixels(QRect(47 + FPanel.DisplayTextWidth(QStringLiteral("System:  "), false), 104, 60, 12)), 10);
+    // Nothing above the title row or right of the rows.
+    EXPECT_EQ(TextPixels(QRect(47, 34, 318, 8)), 0);
+    EXPECT_EQ(TextPixels(QRect(366, 42, 10, 32)), 0);
+    EXPECT_EQ(view.size(), QSize(376, 159));
+}
+
+TEST_F(DisplayPanelTest, LongMakerIsCutAtItsBox)
+{
+    FTexts.InfoMaker = QString(200, QLatin1Char('M'));
+    FPanel.DrawDisplay(true);
+    const int labelWidth = QFontMetrics(
+                               [] {
+                                   QFont f(QStringLiteral("Tahoma"));
+                                   f.setPointSizeF(8);
+                                   f.setBold(true);
+                                   return f;
+                               }(),
+                               &FPanel.PanelView())
+                               .horizontalAdvance(QStringLiteral("Manufacturer:  "));
+    const int right = ScaleX(47, 376) + labelWidth + ScaleX(235, 376);
+    EXPECT_GT(TextPixels(QRect(right - 40, 89, 40, 12)), 5);
+    EXPECT_EQ(TextPixels(QRect(right, 89, 376 - right, 14)), 0);
+}
+
+TEST_F(DisplayPanelTest, TwiceTheRatioGivesTwiceThePixelsAndTheSameWidths)
+{
+    const QString text = QStringLiteral("Stage 1 - The Harbour at Night");
+    const int width1 = FPanel.DisplayTextWidth(text, true);
+    FPanel.ChangeScale({376, 159}, 2.0);
+    EXPECT_EQ(FPanel.TitleRow().LastText, QString(QChar(u'\0')));
+    EXPECT_EQ(FPanel.SongRow().LastText, QString(QChar(u'\0')));
+    const int width2 = FPanel.DisplayTextWidth(text, true);
+    EXPECT_NEAR(width2, width1, 3);
+    FTexts.GameTitle = text;
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FPanel.PanelView().size(), QSize(752, 318));
+    EXPECT_EQ(FPanel.PanelView().devicePixelRatio(), 2.0);
+    EXPECT_GT(TextPixels(QRect(94, 84, 636, 32)), 80);
+}
+
+TEST_F(DisplayPanelTest, StopScrollingHoldsBothRowsAtTheirStart)
+{
+    FPlayer.SongLine = QString(80, QLatin1Char('W'));
+    FSettings.KeepScroll = false;
+    for (int i = 0; i < 90; ++i)
+        FPanel.DrawDisplay(true);
+    EXPECT_LT(FPanel.SongRow().Offset, 0.0);
+    FPanel.StopScrolling();
+    for (TScrollRow* row : {&FPanel.TitleRow(), &FPanel.SongRow()}) {
+        EXPECT_EQ(row->Offset, 0.0);
+        EXPECT_EQ(row->Wait, 0);
+        EXPECT_TRUE(row->Done);
+    }
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FPanel.SongRow().Offset, 0.0);
+}
