@@ -2,6 +2,8 @@
 // shutdown sequences of the main window without any widget, so that tests can drive them.
 #pragma once
 
+#include "DisplayTexts.h"
+#include "MeterLevels.h"
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TCatalog.h"
@@ -71,6 +73,8 @@ public:
     TSettings Settings;
     TPlayerState Player;
     QList<TSettingsWarning> SettingsWarnings;
+    TDisplayTexts DisplayTexts;
+    TMeterLevels MeterLevels;
     TCatalog Catalog;
     // False when Japanese game names were asked for and "om1.txt" is an old-style file.
     bool GameNamesLoaded = true;

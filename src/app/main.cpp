@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     }
 
     TOstrelApp ostrel(engine, appDir);
-    TForm1 form1;
+    TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.DisplayTexts, ostrel.MeterLevels);
+    form1.SetAppDir(appDir);
     form1.setWindowTitle(InstanceName);
     form1.move(MainDesignLeft, MainDesignTop);
     ostrel.FormCreate(TMainWindowHooks::GeometryOf(&form1), QLocale::system().territory() == QLocale::Japan);
