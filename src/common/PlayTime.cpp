@@ -25,7 +25,7 @@ bool IsDecimalDigit(QChar c)
 
 } // namespace
 
-bool ReadNumberText(const QString& text, int& value)
+bool ReadNumberText(QStringView text, int& value)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -82,14 +82,14 @@ bool ReadNumberText(const QString& text, int& value)
     return true;
 }
 
-int ParsePlayTime(const QString& text)
+int ParsePlayTime(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty())
         return 0;
 
     int minutes = 0;
-    QString rest = t;
+    QStringView rest = t;
     const qsizetype colon = t.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
         if (!ReadNumberText(t.left(colon), minutes))
@@ -100,12 +100,12 @@ int ParsePlayTime(const QString& text)
     int seconds = 0;
     int hundredths = 0;
     const qsizetype dot = rest.indexOf(QLatin1Char('.'));
-    const QString secondText = dot >= 0 ? rest.left(dot) : rest;
+    const QStringView secondText = dot >= 0 ? rest.left(dot) : rest;
     if (!ReadNumberText(secondText, seconds))
         return -1;
     if (dot >= 0) {
         // A fraction is plain digits; only the first two count (tenths, hundredths).
-        const QString fraction = rest.mid(dot + 1);
+        const QStringView fraction = rest.mid(dot + 1);
         if (fraction.isEmpty())
             return -1;
         for (QChar c : fraction)

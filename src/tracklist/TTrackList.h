@@ -24,5 +24,8 @@ struct TTrackList
     bool operator==(const TTrackList&) const = default;
 };
 
+// Only QStrings and integers: moving an entry in memory is safe, which keeps a growing list cheap.
+Q_DECLARE_TYPEINFO(TTrackList, Q_RELOCATABLE_TYPE);
+
 // The entries of the loaded game, in file order.
 using TTrackListEntries = QList<TTrackList>;

@@ -6,7 +6,9 @@
 #include "TrackListMessages.h"
 
 #include <QFile>
-#include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 namespace {
 
@@ -23,17 +25,47 @@ QString DecodeTrackList(const QByteArray& bytes, TCodePage codePage, bool& utf8)
     return utf8 ? QString::fromUtf8(bytes) : DecodeLegacyText(bytes, codePage);
 }
 
+// Every marker the reader looks for starts with "$"; most lines hold none, and one character
+// search settles them.
+bool HasMarker(QStringView line, QLatin1StringView marker)
+{
+    return line.contains(QLatin1Char('$')) && line.contains(marker);
+}
+
 QString ReplaceEscapes(QString text)
 {
+    if (!text.contains(QLatin1Char('&')))
+        return text;
     text.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
     text.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
     return text;
 }
 
+// The lines of text as views into it, split as SplitTextLines does (a line ends at LF, a CR right
+// before it belongs to the line end); a large list so costs no allocation per line.
+std::vector<QStringView> SplitLines(QStringView text)
+{
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0) {
+            lines.push_back(text.mid(start));
+            break;
+        }
+        qsizetype end = lf;
+        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        lines.push_back(text.mid(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
 class TReader
 {
 public:
-    TReader(TTrackListSink& sink, TTrackListTarget& target, const QStringList& lines)
+    TReader(TTrackListSink& sink, TTrackListTarget& target, const std::vector<QStringView>& lines)
         : FSink(sink), FTarget(target), FLines(lines)
     {
     }
@@ -42,27 +74,27 @@ public:
 
 private:
     bool AtEnd() const { return FNext >= FLines.size(); }
-    QString ReadLine();
+    QStringView ReadLine();
     void Fail(const QString& message);
-    int ReadDirectiveValue(const QString& line);
-    void ApplyHead(const QString& line);
-    void ReadSongLine(const QString& line, TTrackList& entry);
+    int ReadDirectiveValue(QStringView line);
+    void ApplyHead(QStringView line);
+    void ReadSongLine(QStringView line, TTrackList& entry);
 
     TTrackListSink& FSink;
     TTrackListTarget& FTarget;
-    const QStringList& FLines;
-    qsizetype FNext = 0; // index of the next line to read
-    int FLineNo = 0;     // 1-based number of the line being handled
+    const std::vector<QStringView>& FLines;
+    size_t FNext = 0; // index of the next line to read
+    int FLineNo = 0;  // 1-based number of the line being handled
     int FVersion = 2;
     bool FSongSeen = false;
 };
 
-QString TReader::ReadLine()
+QStringView TReader::ReadLine()
 {
     if (AtEnd())
-        return QString();
+        return QStringView(u"");
     ++FLineNo;
-    return FLines.at(FNext++);
+    return FLines[FNext++];
 }
 
 void TReader::Fail(const QString& message)
@@ -71,7 +103,7 @@ void TReader::Fail(const QString& message)
     throw TStop();
 }
 
-int TReader::ReadDirectiveValue(const QString& line)
+int TReader::ReadDirectiveValue(QStringView line)
 {
     int value = 0;
     if (!ReadNumberText(line.mid(line.indexOf(QLatin1Char('=')) + 1), value))
@@ -79,26 +111,26 @@ int TReader::ReadDirectiveValue(const QString& line)
     return value;
 }
 
-void TReader::ApplyHead(const QString& line)
+void TReader::ApplyHead(QStringView line)
 {
     if (line.startsWith(QLatin1String("//")))
         return;
     // Only the first directive in this order counts when a line holds several.
-    if (line.contains(QLatin1String("$default="))) {
+    if (HasMarker(line, QLatin1StringView("$default="))) {
         FTarget.DefaultSong = ReadDirectiveValue(line);
-    } else if (line.contains(QLatin1String("$songmax="))) {
+    } else if (HasMarker(line, QLatin1StringView("$songmax="))) {
         const int value = ReadDirectiveValue(line);
         if (value > LargestSongNumber)
             Fail(SongNumberTooLargeMessage(FLineNo));
         FTarget.SongMax = value;
-    } else if (line.contains(QLatin1String("$fixed_volume="))) {
+    } else if (HasMarker(line, QLatin1StringView("$fixed_volume="))) {
         FTarget.ListFixedVolume = ReadDirectiveValue(line);
-    } else if (line.contains(QLatin1String("$version="))) {
+    } else if (HasMarker(line, QLatin1StringView("$version="))) {
         FVersion = ReadDirectiveValue(line);
     }
 }
 
-void TReader::ReadSongLine(const QString& line, TTrackList& entry)
+void TReader::ReadSongLine(QStringView line, TTrackList& entry)
 {
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
     if (blank < 0)
@@ -106,34 +138,37 @@ void TReader::ReadSongLine(const QString& line, TTrackList& entry)
 
     int number = 0;
     if (line.at(0) == QLatin1Char('#')) {
-        const QString numberText = line.mid(1, blank - 1);
+        const QStringView numberText = line.mid(1, blank - 1);
         if (!ReadNumberText(numberText, number))
             Fail(InvalidNumberMessage(FLineNo));
         if (number > LargestSongNumber)
             Fail(SongNumberTooLargeMessage(FLineNo));
-        entry.Song_St = numberText.trimmed();
+        entry.Song_St = numberText.trimmed().toString();
     } else {
         // "$" is itself the number reader's mark for hexadecimal.
         if (!ReadNumberText(line.left(blank), number))
             Fail(InvalidNumberMessage(FLineNo));
         if (number > LargestSongNumber)
             Fail(SongNumberTooLargeMessage(FLineNo));
-        entry.Song_St = QString::asprintf("%.3d", number);
+        // "%.3d": at least three digits.
+        entry.Song_St = number >= 0 ? QString::number(number).rightJustified(3, QLatin1Char('0'))
+                                    : QString::asprintf("%.3d", number);
     }
     entry.Song_No = number;
 
-    const QString rest = line.mid(blank + 1);
+    const QStringView rest = line.mid(blank + 1);
     const qsizetype open = rest.indexOf(QLatin1Char('<'));
     const qsizetype close = rest.indexOf(QLatin1Char('>'));
     if (open < 0 || close < 0) {
-        entry.Text = rest;
+        entry.Text = rest.toString();
         return;
     }
-    entry.Text = rest.left(open).trimmed();
+    entry.Text = rest.left(open).trimmed().toString();
 
     if (FVersion == 1) {
         // A ">" before the "<" leaves nothing between them: no time.
-        const QString timeText = close > open ? rest.mid(open + 1, close - open - 1).trimmed() : QString();
+        const QStringView timeText =
+            close > open ? rest.mid(open + 1, close - open - 1).trimmed() : QStringView();
         const int time = ParsePlayTime(timeText);
         if (time == -1)
             Fail(PlayTimeInvalidMessage(FLineNo));
@@ -142,7 +177,8 @@ void TReader::ReadSongLine(const QString& line, TTrackList& entry)
         entry.PlayTime = time;
         entry.FadeOut = foNo;
     } else if (FVersion == 2) {
-        const QString options = close > open ? rest.mid(open, close - open + 1).trimmed() : QString();
+        const QString options =
+            close > open ? rest.mid(open, close - open + 1).trimmed().toString() : QString();
         const QString reason = TTrackListFile::ParseSongOptions(options, entry);
         if (!reason.isEmpty())
             Fail(SongOptionsMessage(reason, FLineNo));
@@ -155,28 +191,28 @@ bool TReader::Read()
 {
     try {
         while (!AtEnd()) {
-            QString line = ReadLine();
+            QStringView line = ReadLine();
             ApplyHead(line);
-            if (!line.contains(QLatin1String("$main")))
+            if (!HasMarker(line, QLatin1StringView("$main")))
                 continue;
             line = ReadLine();
             // The end test comes before a line is handled, so the file's last line never makes an
             // entry: a well-formed file ends with its "$end".
-            while (!line.contains(QLatin1String("$end")) && !AtEnd()) {
+            while (!HasMarker(line, QLatin1StringView("$end")) && !AtEnd()) {
                 if (!line.startsWith(QLatin1String("//"))) {
                     TTrackList entry;
                     if (line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('$'))) {
                         FSongSeen = true;
                         ReadSongLine(line, entry);
                     } else {
-                        entry.Text = line;
+                        entry.Text = line.toString();
                     }
                     entry.Text = ReplaceEscapes(entry.Text);
                     FTarget.TrackList.append(entry);
                     FSink.AddRow(static_cast<int>(FTarget.TrackList.size() - 1));
                 }
                 line = ReadLine();
-                if (AtEnd() && !line.contains(QLatin1String("$end")))
+                if (AtEnd() && !HasMarker(line, QLatin1StringView("$end")))
                     FSink.ShowListError(MissingEndMessage);
             }
         }
@@ -222,14 +258,18 @@ bool TTrackListFile::LoadTrackList(const QByteArray& bytes, TTrackListTarget tar
     QString text = DecodeTrackList(bytes, FCodePage, utf8);
     if (utf8 && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QStringList lines = SplitTextLines(text);
+    const std::vector<QStringView> lines = SplitLines(text);
     TReader reader(FSink, target, lines);
     return reader.Read();
 }
 
 QString TTrackListFile::ParseSongOptions(const QString& options, TTrackList& entry)
 {
-    const int time = ParsePlayTime(GetAttrValue(QStringLiteral("time"), options));
+    // GetAttrValue finds nothing where the text lacks name + "="; most lines give one or two.
+    const auto valueOf = [&options](QLatin1StringView key, const QString& name) {
+        return options.contains(key) ? GetAttrValue(name, options) : QString();
+    };
+    const int time = ParsePlayTime(valueOf(QLatin1StringView("time="), QStringLiteral("time")));
     if (time == -1)
         return InvalidTimeReason;
     if (time > 0) {
@@ -238,13 +278,13 @@ QString TTrackListFile::ParseSongOptions(const QString& options, TTrackList& ent
     }
 
     // Read after the time, so that it overrides the foNo a time sets.
-    const QString fadeOut = GetAttrValue(QStringLiteral("fadeout"), options);
+    const QString fadeOut = valueOf(QLatin1StringView("fadeout="), QStringLiteral("fadeout"));
     if (fadeOut.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
         entry.FadeOut = foYes;
     else if (fadeOut.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
         entry.FadeOut = foNo;
 
-    const QString lengthText = GetAttrValue(QStringLiteral("fadeoutlength"), options);
+    const QString lengthText = valueOf(QLatin1StringView("fadeoutlength="), QStringLiteral("fadeoutlength"));
     if (!lengthText.isEmpty()) {
         int seconds = 0;
         if (!ReadNumberText(lengthText, seconds))
