@@ -56,6 +56,7 @@ private:
     void PlaybackStarted(qint64 now);
     void GameRunning();
     void SongEnded();
+    // These three run on the thread that delivers the event.
     void Samples(const void* data, int frames);
     int RomFile(char* buffer);
     void WavPath(char* buffer);
