@@ -111,13 +111,18 @@ void BM_MeterBlock1024(benchmark::State& state)
 }
 BENCHMARK(BM_MeterBlock1024);
 
-// 20,000 lines: headings every 10 lines, song lines with and without options, escapes.
-QByteArray LargeTrackList()
+// 20,000 lines: headings every 10 lines, song lines with and without options, escapes. With
+// allOptions every third song line carries all three attributes; without, each song line gives
+// only a play time, as most lists do.
+QByteArray LargeTrackList(bool allOptions = true)
 {
     QByteArray bytes = "// generated\r\n$version=2\r\n$songmax=9999\r\n$default=1\r\n$main\r\n";
     for (int i = 0; i < 19994; ++i) {
         if (i % 10 == 0)
             bytes += "Stage " + QByteArray::number(i / 10) + " &lt;part&gt;\r\n";
+        else if (!allOptions)
+            bytes += "#" + QByteArray::number(i) + " Song title number " + QByteArray::number(i) +
+                     " <time=\"1:30\">\r\n";
         else if (i % 3 == 0)
             bytes += "#" + QByteArray::number(i) + " Song title number " + QByteArray::number(i) +
                      " <time=\"1:30.5\" fadeout=\"yes\" fadeoutlength=\"8\">\r\n";
@@ -141,6 +146,18 @@ void BM_LoadTrackList20000Lines(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(list.size());
 }
 BENCHMARK(BM_LoadTrackList20000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTrackList20000LinesTimesOnly(benchmark::State& state)
+{
+    const QByteArray bytes = LargeTrackList(false);
+    TNullWindows windows;
+    TTrackListFile file(windows, TCodePage::Western);
+    TTrackListEntries list;
+    int defaultSong = 0, songMax = 0, fixedVolume = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.LoadTrackList(bytes, {list, defaultSong, songMax, fixedVolume}));
+}
+BENCHMARK(BM_LoadTrackList20000LinesTimesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTrackList20000LinesFromFile(benchmark::State& state)
 {
