@@ -285,6 +285,38 @@ TEST_F(EngineEventsTest, OffThreadSamplesAndWavNamesAreAnsweredInPlace)
     EXPECT_EQ(Log.Entries(), Strings{QStringLiteral("Warning Wave Clipped")});
 }
 
+TEST_F(EngineEventsTest, LoadCommandWithItsEventsOnTheCallingThread)
+{
+    QFile f(App.filePath(QStringLiteral("roms/sf2.zip")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    // The engine delivers the load's events inside command 1, as ours does.
+    Engine.OnRun = [this](int command, int) {
+        if (command != M1_CMD_LOAD_GAME)
+            return 0;
+        auto buffer = Buffer("sf2.zip");
+        EXPECT_EQ(Engine.Fire(M1_EVT_ROM_FILE, buffer.data()), 1);
+        Engine.Fire(M1_EVT_GAME_RUNNING);
+        Engine.Fire(M1_EVT_PLAYBACK_STARTED);
+        Engine.Fire(M1_EVT_WANT_IDLE);
+        return 0;
+    };
+    State.Loading = true;
+    State.CurSong = 1;
+    Clock.Ms = 777;
+    Engine.Run(M1_CMD_LOAD_GAME, 0);
+    Events.RunQueuedEvents();
+    EXPECT_FALSE(State.Loading);
+    EXPECT_TRUE(State.GameReady);
+    EXPECT_TRUE(State.IsPlaying);
+    EXPECT_TRUE(State.IdleOn.load());
+    EXPECT_EQ(State.StartTick, 777);
+    EXPECT_EQ(State.CurGame, 0);
+    EXPECT_EQ(Log.Entries(), (Strings{QStringLiteral("Tray sf2: #1"), QStringLiteral("Transport 1"),
+                                      QStringLiteral("ProcessMessages"), QStringLiteral("StartTimer1"),
+                                      QStringLiteral("ProcessMessages"), QStringLiteral("ProcessMessages")}));
+}
+
 TEST_F(EngineEventsTest, ManyThreadsAtOnceLoseNoEvent)
 {
     State.CurSong = 0;

@@ -236,11 +236,11 @@ TEST_F(TrackListFileTest, ErrorsStopTheReadingWithTheirMessage)
 TEST_F(TrackListFileTest, HeadDirectives)
 {
     ASSERT_TRUE(Load({QStringLiteral("$fixed_volume=80"), QStringLiteral("// $songmax=9"),
-                      QStringLiteral("x $default=$10"), QStringLiteral("$main"),
-                      QStringLiteral("#1 A"), QStringLiteral("$end")}));
+                      QStringLiteral("x $default=$10"), QStringLiteral("$main"), QStringLiteral("#1 A"),
+                      QStringLiteral("$end")}));
     EXPECT_EQ(FixedVolume, 80);
     EXPECT_EQ(DefaultSong, 16);
-    EXPECT_EQ(SongMax, -1);     // the comment line is not read
+    EXPECT_EQ(SongMax, -1); // the comment line is not read
 }
 
 TEST_F(TrackListFileTest, BadDirectiveValues)
@@ -383,6 +383,12 @@ TEST_F(TrackListFileTest, ByteOrderMarkBeforeADirectiveIsRemoved)
 {
     ASSERT_TRUE(LoadBytes("\xEF\xBB\xBF$songmax=9\r\n$main\r\n#1 A\r\n$end\r\n"));
     EXPECT_EQ(SongMax, 9);
+}
+
+TEST_F(TrackListFileTest, ByteOrderMarkMakesUtf8EvenWithBadBytesLater)
+{
+    ASSERT_TRUE(LoadBytes("\xEF\xBB\xBF$main\r\n#1 Caf\xE9\r\n$end\r\n", TCodePage::Western));
+    EXPECT_EQ(List[0].Text, QStringLiteral("Caf\uFFFD"));
 }
 
 TEST_F(TrackListFileTest, NonUtf8IsReadInTheLegacyCodePage)
