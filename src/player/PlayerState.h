@@ -2,16 +2,11 @@
 // stands in the track list. "None" is -1 for every index and number.
 #pragma once
 
+#include "TTrackList.h"
+
 #include <QString>
 
 #include <atomic>
-
-enum TFadeOut
-{
-    foYes,
-    foNo,
-    foNoCare
-};
 
 enum TStatusIcon
 {
@@ -46,6 +41,22 @@ struct TPlayerState
     int PauseBlink = 0;
     bool NormalizeActive = false;
     qint64 LastKeyTime = 0;
+
+    // The loaded game's track list (TFadeOut comes with it)
+    TTrackListEntries TrackList;
+
+    // Play timer: the normalisation gain last read from the engine, in percent, and the ticks
+    // since it was read
+    int NormGain = 0;
+    int GainTicks = 0;
+
+    // Display texts of the loaded game, from its catalogue record
+    QString GameTitle;
+    QString InfoMaker;
+    QString InfoSystem;
+    QString InfoHardware;
+    QString InfoFile;
+    QString InfoParent;
 
     // Game loading
     bool GameReady = false;

@@ -1,0 +1,121 @@
+// TPlayerKeys: the key table of the main window.
+#include "TPlayerKeys.h"
+
+namespace {
+constexpr int VolumeKeyStep = 2048;
+}
+
+TPlayerKeys::TPlayerKeys(TPlayerState& state, TClock& clock, TPlayer& player, TPlayerWindow& window,
+                         TTrackListPanel& trackList)
+    : FState(state), FClock(clock), FPlayer(player), FWindow(window), FTrackList(trackList)
+{
+}
+
+TPlayerKeys::TTransport TPlayerKeys::TransportOf(int key, bool keypad)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return TTransport::Enter;
+    case Qt::Key_X:
+        return TTransport::Play;
+    case Qt::Key_C:
+    case Qt::Key_Space:
+        return TTransport::Pause;
+    case Qt::Key_B:
+        return TTransport::Next;
+    case Qt::Key_Z:
+        return TTransport::Previous;
+    default:
+        break;
+    }
+    if (!keypad)
+        return TTransport::None;
+    switch (key) {
+    case Qt::Key_5:
+        return TTransport::Play;
+    case Qt::Key_6:
+    case Qt::Key_Plus:
+        return TTransport::Next;
+    case Qt::Key_4:
+    case Qt::Key_Minus:
+        return TTransport::Previous;
+    default:
+        return TTransport::None;
+    }
+}
+
+bool TPlayerKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+    if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (key == Qt::Key_Q) {
+            FWindow.CloseMainWindow();
+            return true;
+        }
+        if (key == Qt::Key_W) {
+            FWindow.MinimizeApplication();
+            return true;
+        }
+    }
+
+    switch (key) {
+    case Qt::Key_Backspace:
+        if (FTrackList.IsWindowVisible())
+            FTrackList.FocusList();
+        return true;
+    case Qt::Key_Up:
+        FWindow.ChangeVolume(VolumeKeyStep);
+        return true;
+    case Qt::Key_Down:
+        FWindow.ChangeVolume(-VolumeKeyStep);
+        return true;
+    case Qt::Key_O:
+        FWindow.Load();
+        return true;
+    case Qt::Key_V:
+        // Stop acts at once, without the debounce.
+        if (FWindow.IsPlayEnabled())
+            FPlayer.StopPlayback();
+        return true;
+    default:
+        break;
+    }
+    if (keypad && key == Qt::Key_0) {
+        FWindow.Load();
+        return true;
+    }
+
+    const TTransport transport = TransportOf(key, keypad);
+    if (transport == TTransport::None)
+        return false;
+    if (!FWindow.IsPlayEnabled())
+        return true;
+    const qint64 now = FClock.Now();
+    if (now - FState.LastKeyTime < DebounceMs)
+        return true;
+    FState.LastKeyTime = now;
+    switch (transport) {
+    case TTransport::Enter:
+        if (FState.HasList)
+            FTrackList.PlaySelectedEntry();
+        else
+            FPlayer.btnPlayClick();
+        break;
+    case TTransport::Play:
+        FPlayer.btnPlayClick();
+        break;
+    case TTransport::Pause:
+        FPlayer.btnPauseClick();
+        break;
+    case TTransport::Next:
+        FPlayer.btnNextClick(true);
+        break;
+    case TTransport::Previous:
+        FPlayer.btnPrevClick();
+        break;
+    case TTransport::None:
+        break;
+    }
+    return true;
+}

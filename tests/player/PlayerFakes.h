@@ -1,0 +1,149 @@
+// Recording fakes of the windows, the meter and the clock for the player and event tests.
+#pragma once
+
+#include "PlayerState.h"
+#include "Settings.h"
+#include "TClock.h"
+#include "TDisplayPanel.h"
+#include "TFakeEngine.h"
+#include "TMeterRing.h"
+#include "TPlayerWindow.h"
+#include "TTrackListPanel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+// Every window call lands in one log, in order, with the thread it came on marked when it was
+// not the test's own.
+class TCallLog
+{
+public:
+    void Add(const QString& entry)
+    {
+        std::lock_guard lock(FMutex);
+        FEntries.append(QThread::currentThread() == FThread ? entry : QStringLiteral("OFF-THREAD ") + entry);
+    }
+    QStringList Entries() const
+    {
+        std::lock_guard lock(FMutex);
+        return FEntries;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(FMutex);
+        FEntries.clear();
+    }
+
+private:
+    mutable std::mutex FMutex;
+    QStringList FEntries;
+    QThread* FThread = QThread::currentThread();
+};
+
+class TFakeClock : public TClock
+{
+public:
+    qint64 Now() override { return Ms.load(); }
+    std::atomic<qint64> Ms{1000000};
+};
+
+class TFakeMeter : public TMeterRing
+{
+public:
+    explicit TFakeMeter(TCallLog& log) : FLog(log) {}
+    void ClearVURing() override { FLog.Add(QStringLiteral("ClearVURing")); }
+
+private:
+    TCallLog& FLog;
+};
+
+class TFakeWindow : public TPlayerWindow
+{
+public:
+    explicit TFakeWindow(TCallLog& log) : FLog(log) {}
+    void ModifyTrayIcon(const QString& tip) override { FLog.Add(QStringLiteral("Tray ") + tip); }
+    void ProcessMessages() override { FLog.Add(QStringLiteral("ProcessMessages")); }
+    void SetTransportEnabled(bool enabled) override
+    {
+        FLog.Add(QStringLiteral("Transport ") + QString::number(enabled));
+    }
+    bool IsPlayEnabled() const override { return PlayEnabled; }
+    void StartTimer1() override { FLog.Add(QStringLiteral("StartTimer1")); }
+    void ShowCoreError(const QString& text) override { FLog.Add(QStringLiteral("CoreError ") + text); }
+    void CloseMainWindow() override { FLog.Add(QStringLiteral("Close")); }
+    void MinimizeApplication() override { FLog.Add(QStringLiteral("Minimize")); }
+    void ChangeVolume(int delta) override { FLog.Add(QStringLiteral("Volume ") + QString::number(delta)); }
+    void Load() override { FLog.Add(QStringLiteral("Load")); }
+
+    bool PlayEnabled = true;
+
+private:
+    TCallLog& FLog;
+};
+
+class TFakeTrackList : public TTrackListPanel
+{
+public:
+    explicit TFakeTrackList(TCallLog& log) : FLog(log) {}
+    void MakeVisible(int index) override
+    {
+        FLog.Add(QStringLiteral("MakeVisible ") + QString::number(index));
+    }
+    void RepaintList() override { FLog.Add(QStringLiteral("RepaintList")); }
+    void SetGainLabel(const QString& text) override { FLog.Add(QStringLiteral("Gain ") + text); }
+    void ShowWarning(const QString& text) override { FLog.Add(QStringLiteral("Warning ") + text); }
+    bool IsWindowVisible() const override { return Visible; }
+    void FocusList() override { FLog.Add(QStringLiteral("FocusList")); }
+    void PlaySelectedEntry() override { FLog.Add(QStringLiteral("PlaySelected")); }
+    void ShowWindow() override { FLog.Add(QStringLiteral("ShowList")); }
+    void CloseWindow() override { FLog.Add(QStringLiteral("CloseList")); }
+
+    bool Visible = true;
+
+private:
+    TCallLog& FLog;
+};
+
+class TFakeDisplay : public TDisplayPanel
+{
+public:
+    explicit TFakeDisplay(TCallLog& log) : FLog(log) {}
+    void RestartSongRow() override { FLog.Add(QStringLiteral("RestartSongRow")); }
+    void StepMeter() override { FLog.Add(QStringLiteral("StepMeter")); }
+    void DrawDisplay(bool advance) override { FLog.Add(QStringLiteral("Draw ") + QString::number(advance)); }
+
+private:
+    TCallLog& FLog;
+};
+
+// The engine's Run and SetOption calls as short texts ("Run 0 5", "Opt 10 100"), in order.
+inline QStringList EngineLog(const TFakeEngine& engine)
+{
+    QStringList out;
+    for (const TEngineCall& c : engine.Calls()) {
+        if (c.Op == QLatin1String("Run"))
+            out.append(QStringLiteral("Run %1 %2").arg(c.A).arg(c.B));
+        else if (c.Op == QLatin1String("SetOption"))
+            out.append(QStringLiteral("Opt %1 %2").arg(c.A).arg(c.B));
+        else if (c.Op == QLatin1String("SetInfoStr"))
+            out.append(QStringLiteral("Str %1 %2").arg(c.A).arg(c.Text));
+    }
+    return out;
+}
+
+inline TTrackList ListEntry(int no, const QString& text, int playTime = 0, TFadeOut fade = foNoCare,
+                            int length = 0)
+{
+    TTrackList e;
+    e.Song_No = no;
+    e.Song_St = no < 0 ? QString() : QString::asprintf("%.3d", no);
+    e.Text = text;
+    e.PlayTime = playTime;
+    e.FadeOut = fade;
+    e.FOLength = length;
+    return e;
+}

@@ -1,0 +1,143 @@
+// Tests of the main window's keys: the table, the debounce and the keys that need no game.
+#include "PlayerFixture.h"
+
+namespace {
+
+using Strings = QStringList;
+
+class PlayerKeysTest : public PlayerFixture
+{
+protected:
+    PlayerKeysTest()
+    {
+        PlaySong(5);
+        Clock.Ms = 2000000;
+    }
+    // What a key did to the playing song 5: "play", "pause", "stop", "next", "prev" or "".
+    QString ActionOf(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        PlaySong(5);
+        Clock.Ms += 1000;
+        Keys.FormKeyDown(key, modifiers);
+        const Strings calls = Calls();
+        if (calls == Strings{QStringLiteral("Run 0 5"), QStringLiteral("Run 5 0")})
+            return QStringLiteral("play");
+        if (calls == Strings{QStringLiteral("Run 0 6")})
+            return QStringLiteral("next");
+        if (calls == Strings{QStringLiteral("Run 0 4")})
+            return QStringLiteral("prev");
+        if (calls == Strings{QStringLiteral("Run 4 0")})
+            return State.IsPlaying ? QStringLiteral("pause") : QStringLiteral("stop");
+        return calls.join(QLatin1Char(','));
+    }
+};
+
+struct TKeyCase
+{
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Action;
+};
+
+TEST_F(PlayerKeysTest, TransportKeyTable)
+{
+    const TKeyCase cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, "play"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "play"},
+        {Qt::Key_X, Qt::NoModifier, "play"},
+        {Qt::Key_5, Qt::KeypadModifier, "play"},
+        {Qt::Key_C, Qt::NoModifier, "pause"},
+        {Qt::Key_Space, Qt::NoModifier, "pause"},
+        {Qt::Key_B, Qt::NoModifier, "next"},
+        {Qt::Key_6, Qt::KeypadModifier, "next"},
+        {Qt::Key_Plus, Qt::KeypadModifier, "next"},
+        {Qt::Key_Z, Qt::NoModifier, "prev"},
+        {Qt::Key_4, Qt::KeypadModifier, "prev"},
+        {Qt::Key_Minus, Qt::KeypadModifier, "prev"},
+        {Qt::Key_V, Qt::NoModifier, "stop"},
+        {Qt::Key_5, Qt::NoModifier, ""},
+        {Qt::Key_6, Qt::NoModifier, ""},
+        {Qt::Key_Plus, Qt::NoModifier, ""},
+        {Qt::Key_Minus, Qt::NoModifier, ""},
+        {Qt::Key_A, Qt::NoModifier, ""},
+    };
+    for (const TKeyCase& c : cases)
+        EXPECT_EQ(ActionOf(c.Key, c.Modifiers), QString::fromLatin1(c.Action)) << c.Key;
+}
+
+TEST_F(PlayerKeysTest, TransportKeysNeedThePlayButtonEnabled)
+{
+    Window.PlayEnabled = false;
+    for (int key : {Qt::Key_X, Qt::Key_C, Qt::Key_B, Qt::Key_Z, Qt::Key_V, Qt::Key_Return})
+        EXPECT_EQ(ActionOf(key), QString()) << key;
+}
+
+TEST_F(PlayerKeysTest, SecondKeyWithin130MsIsIgnored)
+{
+    Forget();
+    EXPECT_TRUE(Keys.FormKeyDown(Qt::Key_B, Qt::NoModifier));
+    Clock.Ms += 130;
+    Keys.FormKeyDown(Qt::Key_B, Qt::NoModifier);
+    EXPECT_EQ(State.CurSong, 6);
+    Clock.Ms += 1;
+    Keys.FormKeyDown(Qt::Key_B, Qt::NoModifier);
+    EXPECT_EQ(State.CurSong, 7);
+    EXPECT_EQ(State.LastKeyTime, Clock.Ms.load());
+}
+
+TEST_F(PlayerKeysTest, StopKeyActsAtOnceAndLeavesTheDebounceAlone)
+{
+    Keys.FormKeyDown(Qt::Key_X, Qt::NoModifier);
+    const qint64 accepted = State.LastKeyTime;
+    Forget();
+    Clock.Ms += 5;
+    Keys.FormKeyDown(Qt::Key_V, Qt::NoModifier);
+    Clock.Ms += 5;
+    Keys.FormKeyDown(Qt::Key_V, Qt::NoModifier);
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 4 0"), QStringLiteral("Run 4 0")}));
+    EXPECT_EQ(State.LastKeyTime, accepted);
+}
+
+TEST_F(PlayerKeysTest, EnterPlaysTheSelectedEntryWhenThereIsAList)
+{
+    State.HasList = true;
+    Forget();
+    Keys.FormKeyDown(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(Log.Entries(), Strings{QStringLiteral("PlaySelected")});
+    EXPECT_TRUE(Calls().isEmpty());
+}
+
+struct TWindowKeyCase
+{
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Log;
+};
+
+TEST_F(PlayerKeysTest, KeysThatNeedNoGame)
+{
+    Window.PlayEnabled = false;
+    const TWindowKeyCase cases[] = {
+        {Qt::Key_Q, Qt::ControlModifier, "Close"},
+        {Qt::Key_W, Qt::ControlModifier, "Minimize"},
+        {Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        {Qt::Key_Q, Qt::NoModifier, ""},
+        {Qt::Key_Up, Qt::NoModifier, "Volume 2048"},
+        {Qt::Key_Down, Qt::NoModifier, "Volume -2048"},
+        {Qt::Key_O, Qt::NoModifier, "Load"},
+        {Qt::Key_0, Qt::KeypadModifier, "Load"},
+        {Qt::Key_0, Qt::NoModifier, ""},
+        {Qt::Key_Backspace, Qt::NoModifier, "FocusList"},
+    };
+    for (const TWindowKeyCase& c : cases) {
+        Log.Clear();
+        Keys.FormKeyDown(c.Key, c.Modifiers);
+        EXPECT_EQ(Log.Entries().join(QLatin1Char(',')), QString::fromLatin1(c.Log)) << c.Key;
+    }
+    TrackList.Visible = false;
+    Log.Clear();
+    Keys.FormKeyDown(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_TRUE(Log.Entries().isEmpty());
+}
+
+} // namespace
