@@ -31,7 +31,7 @@ public:
     void SetInfoInt(int, int, int, int) override {}
 };
 
-class TNullWindows : public TPlayerWindow, public TTrackListPanel, public TDisplayPanel, public TTrackListSink
+class TNullWindows : public TPlayerWindow, public TTrackListPanel, public TPlayerDisplay, public TTrackListSink
 {
 public:
     void ModifyTrayIcon(const QString&) override {}

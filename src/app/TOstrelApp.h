@@ -2,7 +2,6 @@
 // shutdown sequences of the main window without any widget, so that tests can drive them.
 #pragma once
 
-#include "DisplayTexts.h"
 #include "MeterLevels.h"
 #include "PlayerState.h"
 #include "Settings.h"
@@ -73,7 +72,6 @@ public:
     TSettings Settings;
     TPlayerState Player;
     QList<TSettingsWarning> SettingsWarnings;
-    TDisplayTexts DisplayTexts;
     TMeterLevels MeterLevels;
     TCatalog Catalog;
     // False when Japanese game names were asked for and "om1.txt" is an old-style file.

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     }
 
     TOstrelApp ostrel(engine, appDir);
-    TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.DisplayTexts, ostrel.MeterLevels);
+    TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.Player.Texts, ostrel.MeterLevels);
     form1.SetAppDir(appDir);
     form1.setWindowTitle(InstanceName);
     form1.move(MainDesignLeft, MainDesignTop);

@@ -2,12 +2,13 @@
 // a ring of 48 blocks so that they sit in time with the sound.
 #pragma once
 
+#include "MeterLevels.h"
 #include "TMeterRing.h"
 
 #include <array>
 #include <atomic>
 
-class TVUMeter : public TMeterRing
+class TVUMeter : public TMeterRing, public TMeterLevels
 {
 public:
     static constexpr int VURingLen = 48;
@@ -26,9 +27,8 @@ public:
     int VURingL(int slot) const { return FRingL[slot].load(std::memory_order_relaxed); }
     int VURingR(int slot) const { return FRingR[slot].load(std::memory_order_relaxed); }
 
-    // Read by the display once per tick, written here; whole 32-bit values, no lock.
-    std::atomic<int> VULevelL{0};
-    std::atomic<int> VULevelR{0};
+    // VULevelL and VULevelR (from TMeterLevels) are read by the display once per tick and
+    // written here; whole 32-bit values, no lock.
 
 private:
     std::array<std::atomic<int>, RingSlots> FRingL{};

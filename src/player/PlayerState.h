@@ -2,6 +2,7 @@
 // stands in the track list. "None" is -1 for every index and number.
 #pragma once
 
+#include "DisplayTexts.h"
 #include "TTrackList.h"
 
 #include <QString>
@@ -50,13 +51,9 @@ struct TPlayerState
     int NormGain = 0;
     int GainTicks = 0;
 
+
     // Display texts of the loaded game, from its catalogue record
-    QString GameTitle;
-    QString InfoMaker;
-    QString InfoSystem;
-    QString InfoHardware;
-    QString InfoFile;
-    QString InfoParent;
+    TDisplayTexts Texts;
 
     // Game loading
     bool GameReady = false;

@@ -18,7 +18,7 @@ constexpr qint64 SilentBeforeEndMs = 1500;
 } // namespace
 
 TPlayTimer::TPlayTimer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock,
-                       TPlayer& player, TDisplayPanel& display, TTrackListPanel& trackList)
+                       TPlayer& player, TPlayerDisplay& display, TTrackListPanel& trackList)
     : FState(state), FSettings(settings), FEngine(engine), FClock(clock), FPlayer(player), FDisplay(display),
       FTrackList(trackList)
 {

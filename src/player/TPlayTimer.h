@@ -5,7 +5,7 @@
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TClock.h"
-#include "TDisplayPanel.h"
+#include "TPlayerDisplay.h"
 #include "TEngine.h"
 #include "TPlayer.h"
 #include "TTrackListPanel.h"
@@ -15,7 +15,7 @@ class TPlayTimer
 {
 public:
     TPlayTimer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TPlayer& player,
-               TDisplayPanel& display, TTrackListPanel& trackList);
+               TPlayerDisplay& display, TTrackListPanel& trackList);
 
     void Timer1Timer();
     // Sends the fade volume for elapsed time e of a song that ends at end with a fade of length.
@@ -33,6 +33,6 @@ private:
     TEngine& FEngine;
     TClock& FClock;
     TPlayer& FPlayer;
-    TDisplayPanel& FDisplay;
+    TPlayerDisplay& FDisplay;
     TTrackListPanel& FTrackList;
 };

@@ -12,7 +12,7 @@ constexpr int LargestSongNumber = 9999999;
 }
 
 TPlayer::TPlayer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TMeterRing& meter,
-                 TPlayerWindow& window, TTrackListPanel& trackList, TDisplayPanel& display)
+                 TPlayerWindow& window, TTrackListPanel& trackList, TPlayerDisplay& display)
     : FState(state), FSettings(settings), FEngine(engine), FClock(clock), FMeter(meter), FWindow(window),
       FTrackList(trackList), FDisplay(display)
 {
@@ -220,7 +220,7 @@ void TPlayer::ShowSongName(int songNo)
     if (!FState.HasList || index < 0 || index >= FState.TrackList.size()) {
         const QString number = FSettings.Hexadecimal ? QString::asprintf("0x%.2x ", songNo).toLower()
                                                      : QStringLiteral("#") + QString::number(songNo);
-        FWindow.ModifyTrayIcon(FState.InfoFile + QStringLiteral(": ") + number);
+        FWindow.ModifyTrayIcon(FState.Texts.InfoFile + QStringLiteral(": ") + number);
         // The fade mark of an earlier entry must not reach a song that has none.
         FState.SongFadeOut = foNoCare;
         FState.SongFadeLength = 0;

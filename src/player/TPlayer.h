@@ -5,7 +5,7 @@
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TClock.h"
-#include "TDisplayPanel.h"
+#include "TPlayerDisplay.h"
 #include "TEngine.h"
 #include "TMeterRing.h"
 #include "TPlayerWindow.h"
@@ -17,7 +17,7 @@ class TPlayer
 {
 public:
     TPlayer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TMeterRing& meter,
-            TPlayerWindow& window, TTrackListPanel& trackList, TDisplayPanel& display);
+            TPlayerWindow& window, TTrackListPanel& trackList, TPlayerDisplay& display);
 
     void btnPlayClick();
     void btnPauseClick();
@@ -58,5 +58,5 @@ private:
     TMeterRing& FMeter;
     TPlayerWindow& FWindow;
     TTrackListPanel& FTrackList;
-    TDisplayPanel& FDisplay;
+    TPlayerDisplay& FDisplay;
 };

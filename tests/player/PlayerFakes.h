@@ -4,7 +4,7 @@
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TClock.h"
-#include "TDisplayPanel.h"
+#include "TPlayerDisplay.h"
 #include "TFakeEngine.h"
 #include "TMeterRing.h"
 #include "TPlayerWindow.h"
@@ -108,7 +108,7 @@ private:
     TCallLog& FLog;
 };
 
-class TFakeDisplay : public TDisplayPanel
+class TFakeDisplay : public TPlayerDisplay
 {
 public:
     explicit TFakeDisplay(TCallLog& log) : FLog(log) {}

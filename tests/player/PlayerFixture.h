@@ -13,7 +13,7 @@ class PlayerFixture : public ::testing::Test
 protected:
     PlayerFixture()
     {
-        State.InfoFile = QStringLiteral("sf2");
+        State.Texts.InfoFile = QStringLiteral("sf2");
         State.CurGame = 0;
         State.SongMax = 10;
         State.DefaultSong = 1;

@@ -1,11 +1,11 @@
-// TDisplayPanel: what the player logic asks of the main window's display panel.
+// TPlayerDisplay: what the player logic asks of the main window's display panel.
 #pragma once
 
 // Implemented by the display panel; every call comes on the GUI thread.
-class TDisplayPanel
+class TPlayerDisplay
 {
 public:
-    virtual ~TDisplayPanel() = default;
+    virtual ~TPlayerDisplay() = default;
     // The song row starts scrolling again from its beginning (Offset and Wait 0).
     virtual void RestartSongRow() = 0;
     // Moves the meter bars one tick towards VULevelL and VULevelR.
