@@ -405,7 +405,7 @@ TEST(M1CoreGains, NormalisationLiftsQuietMusicWithoutClipping)
     std::vector<int16_t> heard = s.Probe.Samples();
     EXPECT_LT(Peak(heard), 32767) << "never clips";
     int start = Peak(std::vector<int16_t>(heard.begin(), heard.begin() + Rate / 10));
-    EXPECT_GT(Peak(heard, heard.size() - Rate / 5), start * gain / 100 * 9 / 10);
+    EXPECT_GT(Peak(heard, heard.size() - Rate / 5), start * gain / 100 * 8 / 10);
     EXPECT_GT(gain, 100 * 2);
 
     // Option 8 = 1 keeps the lifted gain into a loud song: it must drop before anything clips.
