@@ -147,9 +147,10 @@ void Song::FmNote(int channel, int note)
     FmOff(channel);
     double freq = 440.0 * std::pow(2.0, (note - 69) / 12.0);
     int block = 0;
-    long fnum = std::lround(freq * 1048576.0 / (7670453.0 / 144.0));
+    // F-number = 144 f 2^20 / clock / 2^(block - 1), kept below 2048 by raising the block.
+    long fnum = std::lround(freq * 2097152.0 / (7670453.0 / 144.0));
     while (fnum >= 2048 && block < 7)
-        fnum = std::lround(freq * 1048576.0 / (7670453.0 / 144.0) / (1 << ++block));
+        fnum = std::lround(freq * 2097152.0 / (7670453.0 / 144.0) / (1 << ++block));
     fnum = std::min(fnum, 2047L);
     int port = channel / 3, c = channel % 3;
     FVgm.Ym(port, 0xA4 + c, static_cast<uint8_t>(block << 3 | fnum >> 8));
