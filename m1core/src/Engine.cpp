@@ -83,8 +83,10 @@ int Engine::Init(void* user, m1snd_callback_t callback)
     FUser = user;
     FStage.SetRate(FRate);
     FBlockFrames = std::max(16, (FRate * LatencyMilliseconds / 1000 + LatencyBlocks / 2) / LatencyBlocks);
-    FQueueTarget = int64_t(FBlockFrames) * LatencyBlocks;
     FSink = std::make_unique<AudioSink>(FRate);
+    // The device's own buffer is heard after the queue: together they make the latency.
+    FQueueTarget =
+        std::max<int64_t>(FBlockFrames, int64_t(FBlockFrames) * LatencyBlocks - FSink->DeviceFrames());
     FInitDone = true;
     return 1;
 }

@@ -507,6 +507,31 @@ TEST(M1CoreWav, LoggedFileHoldsExactlyTheHeardBlocks)
     EXPECT_TRUE(std::equal(wav.Samples.begin(), wav.Samples.end(), heard.end() - wav.Samples.size()));
 }
 
+TEST(M1CoreWav, OutputRateIsTheRateGivenBeforeInit)
+{
+    for (int rate : {22050, 48000}) {
+        m1snd_setoption(M1_OPT_WAV_LOG, 1);
+        std::string path = TempDir() + "/rate" + std::to_string(rate) + ".wav";
+        {
+            EngineProbe probe(Fixture().Catalogue, rate);
+            probe.WavPath = path;
+            probe.Files["tiny.zip"] = Fixture().TinyZip;
+            m1snd_setoption(M1_OPT_START_SONG, Tone);
+            m1snd_run(M1_CMD_LOAD_GAME, 0);
+            m1snd_setoption(M1_OPT_SAMPLE_RATE, 8000); // too late: read at init only
+            ASSERT_TRUE(probe.WaitForEnd());
+            std::vector<int> blocks = probe.BlockSizes();
+            ASSERT_FALSE(blocks.empty());
+            EXPECT_NEAR(blocks[0] * 47.0 / rate, 0.2, 0.01) << "47 blocks span about 200 ms";
+        }
+        TWav wav = ParseWav(ReadFile(path));
+        ASSERT_TRUE(wav.Valid) << "closed with its sizes by the shutdown";
+        EXPECT_EQ(wav.Rate, rate);
+        EXPECT_NEAR(wav.Samples.size() / 2.0 / rate, 0.5, 0.1);
+    }
+    m1snd_setoption(M1_OPT_SAMPLE_RATE, Rate);
+}
+
 TEST(M1CoreWav, SwitchingLoggingOffClosesTheFileAtOnce)
 {
     m1snd_setoption(M1_OPT_WAV_LOG, 1);
