@@ -14,7 +14,14 @@
 
 namespace {
 
-constexpr const char* Version = "0.7.0 (gme 0.6.3)";
+// The engine's version and the libgme it was built against, e.g. "0.7.0 (gme 0.6.3)".
+#define M1_GME_PART(v, shift) ((v >> shift) & 0xFF)
+std::string VersionText()
+{
+    return "0.7.0 (gme " + std::to_string(M1_GME_PART(GME_VERSION, 16)) + "." +
+           std::to_string(M1_GME_PART(GME_VERSION, 8)) + "." + std::to_string(M1_GME_PART(GME_VERSION, 0)) +
+           ")";
+}
 constexpr int DefaultLevel = 100;
 // 47 blocks span the output latency: the player delays its meter by as many blocks.
 constexpr int LatencyBlocks = 47;
@@ -490,7 +497,7 @@ const char* Engine::GetInfoStr(int code, int arg)
         result = g ? g->Parent : "";
         break;
     case M1_STR_VERSION:
-        result = Version;
+        result = VersionText();
         break;
     case M1_STR_MAKER:
         result = g ? g->Manufacturer : "";
