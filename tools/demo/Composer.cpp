@@ -83,6 +83,8 @@ private:
         int octave = step >= 0 ? step / 7 : -((6 - step) / 7);
         return octave * 12 + s[step - octave * 7];
     }
+    // The bass sits one or two octaves below the key, never below about 70 Hz.
+    int BassRoot() const { return FSpec.Root - (FSpec.Root >= 60 ? 24 : 12); }
     void SetupFm();
     void FmNote(int channel, int note);
     void FmOff(int channel);
@@ -255,7 +257,7 @@ void Song::Row(int bar, int row, bool last)
         // Bass.
         bool bassHit = FSpec.Style == 1 ? row % 8 == 0 : row % 2 == 0;
         if (bassHit && !last)
-            FmNote(1, root - 24 + Scale(chordDegree) + (FSpec.Style != 1 && row % 4 == 2 ? 12 : 0));
+            FmNote(1, BassRoot() + Scale(chordDegree) + (FSpec.Style != 1 && row % 4 == 2 ? 12 : 0));
         // Chords: off-beat stabs, or held on the bar in the calm style.
         bool stab = FSpec.Style == 1 ? row == 0 : row % 4 == 2;
         if (stab && !intro && !last)
@@ -323,7 +325,7 @@ std::vector<uint8_t> Song::Write()
                 for (int i = 0; i < 3; ++i)
                     FmNote(2 + i, FSpec.Root + Scale(2 * i));
                 FmNote(0, FSpec.Root + 12);
-                FmNote(1, FSpec.Root - 24);
+                FmNote(1, BassRoot());
             } else {
                 PsgTone(0, FSpec.Root + 12, 2, 2);
                 PsgTone(1, std::max(45, FSpec.Root - 12), 4, 2);
