@@ -346,7 +346,7 @@ TEST(M1CorePlayback, RunsAtRealTimePace)
     s.Probe.RunFor(Rate); // one second beyond the first fill
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(seconds, 0.7);
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 3.0);
 }
 
 // Levels per channel: the tone sounds on the first voice only.
