@@ -34,8 +34,8 @@ int Peak(const std::vector<int16_t>& s, size_t from = 0, int channel = -1)
 // Small fixtures of our own: a catalogue with short test songs and a set whose music is garbage.
 struct TFixture
 {
-    std::string Catalogue, TinyZip, JunkZip;
-    std::vector<uint8_t> Tone, Left, Quiet, Junk;
+    std::string Catalogue, TinyZip, JunkZip, BadLoopZip;
+    std::vector<uint8_t> Tone, Left, Quiet, Junk, BadLoop;
 };
 
 const TFixture& Fixture()
@@ -46,6 +46,10 @@ const TFixture& Fixture()
         x.Left = ToneVgm(1200, true); // twenty seconds on the left side only
         x.Quiet = ToneVgm(1200, false, 8);
         x.Junk = std::vector<uint8_t>(300, 0x5A);
+        x.BadLoop = ToneVgm(30);
+        x.BadLoop[0x1E] = 0x7F; // a loop offset far beyond the end of the file
+        x.BadLoopZip = TempDir() + "/badloop.zip";
+        WriteZip(x.BadLoopZip, {{"badloop.vgm", x.BadLoop}});
         x.TinyZip = TempDir() + "/tiny.zip";
         x.JunkZip = TempDir() + "/junk.zip";
         WriteZip(x.TinyZip, {{"tone.vgm", x.Tone}, {"left.vgm", x.Left}, {"quiet.vgm", x.Quiet}});
@@ -59,7 +63,9 @@ const TFixture& Fixture()
         std::string text = "[board psg]\nsystem = Test System\nhardware = SN76489\n\n"
                            "[game tiny]\ntitle = Tiny\nboard = psg\ndefault = 1\n" +
                            rom("tone.vgm", x.Tone) + rom("left.vgm", x.Left) + rom("quiet.vgm", x.Quiet) +
-                           "\n[game junk]\ntitle = Junk\nboard = psg\n" + rom("junk.vgm", x.Junk);
+                           "\n[game junk]\ntitle = Junk\nboard = psg\n" + rom("junk.vgm", x.Junk) +
+                           "\n[game badloop]\ntitle = Bad loop\nboard = psg\n" +
+                           rom("badloop.vgm", x.BadLoop);
         x.Catalogue = TempDir() + "/test-games.txt";
         WriteFile(x.Catalogue, std::vector<uint8_t>(text.begin(), text.end()));
         return x;
@@ -294,6 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
                      11,
                      [](EngineProbe& p) { p.Files["junk.zip"] = Fixture().JunkZip; },
                      {"junk", "unsupported music data"}},
+        TFailureCase{"VgmLoopOutsideTheFile",
+                     12,
+                     [](EngineProbe& p) { p.Files["badloop.zip"] = Fixture().BadLoopZip; },
+                     {"badloop", "unsupported music data", "loop offset"}},
         TFailureCase{"AfterAGameWasPlaying",
                      11,
                      [](EngineProbe& p) {
