@@ -381,6 +381,22 @@ TEST(M1CoreLevels, ChannelLevelsScaleTheirVoice)
     }
 }
 
+TEST(M1CoreLevels, ALevelChangedDuringTheSongCatchesUp)
+{
+    TinySession s(Quiet);
+    s.Probe.RunFor(Rate / 2);
+    int reference = Peak(s.Probe.Samples(), Rate / 4 * 2); // past the start of the tone
+    ASSERT_GT(reference, 500);
+    m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 50);
+    s.Probe.RunFor(Rate / 2);
+    std::vector<int16_t> heard = s.Probe.Samples();
+    EXPECT_NEAR(Peak(heard, heard.size() - Rate / 5 * 2), reference / 2, reference * 0.08 + 2);
+    m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 100);
+    s.Probe.RunFor(Rate / 4);
+    heard = s.Probe.Samples();
+    EXPECT_NEAR(Peak(heard, heard.size() - Rate / 10 * 2), reference, reference * 0.08 + 2);
+}
+
 TEST(M1CoreLevels, AChannelAtZeroIsSilentInTheOutput)
 {
     TinySession s(Left);
