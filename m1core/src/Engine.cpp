@@ -207,10 +207,16 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
 int Engine::LoadGame(int game)
 {
     TGameEntry entry, parentEntry;
-    bool hasParent = false;
+    bool hasParent = false, known = false;
     m1snd_callback_t callback;
     void* user;
     unsigned serial;
+    auto fail = [&](const std::string& text) {
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back(0);
+        Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
+        return 0;
+    };
     {
         std::lock_guard lock(FLock);
         if (!FInitDone)
@@ -219,23 +225,18 @@ int Engine::LoadGame(int game)
         serial = FSerial;
         callback = FCallback;
         user = FUser;
-        if (game < 0 || game >= static_cast<int>(FCatalogue.Games().size())) {
-            // No such game: report it like any other failed load.
-            std::string text = "there is no game number " + std::to_string(game) + " in the catalogue";
-            std::vector<char> buffer(text.begin(), text.end());
-            buffer.push_back(0);
-            FLock.unlock();
-            Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
-            FLock.lock();
-            return 0;
-        }
-        entry = FCatalogue.Games()[game];
-        if (!entry.Parent.empty()) {
-            int p = FCatalogue.FindGame(entry.Parent);
-            if (p >= 0)
-                parentEntry = FCatalogue.Games()[p], hasParent = true;
+        known = game >= 0 && game < static_cast<int>(FCatalogue.Games().size());
+        if (known) {
+            entry = FCatalogue.Games()[game];
+            if (!entry.Parent.empty()) {
+                int p = FCatalogue.FindGame(entry.Parent);
+                if (p >= 0)
+                    parentEntry = FCatalogue.Games()[p], hasParent = true;
+            }
         }
     }
+    if (!known) // reported like any other failed load
+        return fail("there is no game number " + std::to_string(game) + " in the catalogue");
 
     // Ask the player where the ZIP files are: the set's own, then the parent's.
     auto ask = [&](const std::string& name) {
@@ -250,12 +251,8 @@ int Engine::LoadGame(int game)
 
     TLoaded loaded;
     std::string error = ReadGame(entry, hasParent ? &parentEntry : nullptr, setPath, parentPath, loaded);
-    if (!error.empty()) {
-        std::vector<char> buffer(error.begin(), error.end());
-        buffer.push_back(0);
-        Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
-        return 0;
-    }
+    if (!error.empty())
+        return fail(error);
 
     bool wav;
     {
