@@ -300,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                      11,
                      [](EngineProbe& p) { p.Files["junk.zip"] = Fixture().JunkZip; },
                      {"junk", "unsupported music data"}},
+        TFailureCase{"NoSuchGame", 9, [](EngineProbe&) {}, {"no game number 9"}},
         TFailureCase{"VgmLoopOutsideTheFile",
                      12,
                      [](EngineProbe& p) { p.Files["badloop.zip"] = Fixture().BadLoopZip; },
