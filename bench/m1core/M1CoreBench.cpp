@@ -41,6 +41,15 @@ SongRenderer::TData Load(const TSong& song)
     return data;
 }
 
+// CPU time of this thread: the machines running the benchmarks are shared, and wall time would
+// charge other processes to whichever side happened to be running.
+double ThreadCpu()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -70,15 +79,15 @@ void RenderSideBySide(benchmark::State& state, const TSong& song, bool levelChan
     double bareSeconds = 0, engineSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        double t0 = Now();
+        double t0 = ThreadCpu();
         for (int b = 0; b < BlocksPerRound; ++b)
             gme_play(bare, Block * 2, buffer.data());
-        double t1 = Now();
+        double t1 = ThreadCpu();
         for (int b = 0; b < BlocksPerRound; ++b) {
             engine.Render(buffer.data(), Block);
             stage.Process(buffer.data(), Block);
         }
-        double t2 = Now();
+        double t2 = ThreadCpu();
         benchmark::DoNotOptimize(buffer.data());
         bareSeconds += t1 - t0;
         engineSeconds += t2 - t1;

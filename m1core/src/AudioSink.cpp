@@ -44,6 +44,7 @@ AudioSink::AudioSink(int rate) : FRate(rate), FLast(std::chrono::steady_clock::n
         });
         return;
     }
+    FDeviceFrames = have.samples;
     SDL_PauseAudioDevice(FDevice, 0);
 }
 

@@ -16,6 +16,8 @@ public:
     ~AudioSink();
 
     bool IsSilent() const { return FDevice == 0; }
+    // Frames the device holds beyond the queue (its own buffer), part of the output latency.
+    int DeviceFrames() const { return FDeviceFrames; }
     // Frames written but not yet heard.
     int64_t QueuedFrames();
     void Write(const int16_t* samples, int frames);
@@ -26,6 +28,7 @@ private:
     void Advance();
 
     uint32_t FDevice = 0;
+    int FDeviceFrames = 0;
     int FRate;
     bool FPaused = false;
     // Silent sink: frames in its pretend queue and the clock that drains it.

@@ -199,6 +199,9 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
             sec.Error = At(sec.Line) + "game '" + game.Name + "' is its own parent";
         if (sec.Error.empty() && gameIndex.count(game.Name))
             sec.Error = At(sec.Line) + "game '" + game.Name + "' is defined twice";
+        // The interface packs a game number into 16 bits beside a file number.
+        if (sec.Error.empty() && FGames.size() >= 0xFFFF)
+            sec.Error = At(sec.Line) + "more games than the engine can number";
         if (sec.Error.empty()) {
             gameIndex.emplace(game.Name, static_cast<int>(FGames.size()));
             FGames.push_back(std::move(game));

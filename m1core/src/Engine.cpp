@@ -14,7 +14,14 @@
 
 namespace {
 
-constexpr const char* Version = "0.7.0 (gme 0.6.3)";
+// The engine's version and the libgme it was built against, e.g. "0.7.0 (gme 0.6.3)".
+#define M1_GME_PART(v, shift) ((v >> shift) & 0xFF)
+std::string VersionText()
+{
+    return "0.7.0 (gme " + std::to_string(M1_GME_PART(GME_VERSION, 16)) + "." +
+           std::to_string(M1_GME_PART(GME_VERSION, 8)) + "." + std::to_string(M1_GME_PART(GME_VERSION, 0)) +
+           ")";
+}
 constexpr int DefaultLevel = 100;
 // 47 blocks span the output latency: the player delays its meter by as many blocks.
 constexpr int LatencyBlocks = 47;
@@ -83,8 +90,10 @@ int Engine::Init(void* user, m1snd_callback_t callback)
     FUser = user;
     FStage.SetRate(FRate);
     FBlockFrames = std::max(16, (FRate * LatencyMilliseconds / 1000 + LatencyBlocks / 2) / LatencyBlocks);
-    FQueueTarget = int64_t(FBlockFrames) * LatencyBlocks;
     FSink = std::make_unique<AudioSink>(FRate);
+    // The device's own buffer is heard after the queue: together they make the latency.
+    FQueueTarget =
+        std::max<int64_t>(FBlockFrames, int64_t(FBlockFrames) * LatencyBlocks - FSink->DeviceFrames());
     FInitDone = true;
     return 1;
 }
@@ -198,10 +207,16 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
 int Engine::LoadGame(int game)
 {
     TGameEntry entry, parentEntry;
-    bool hasParent = false;
+    bool hasParent = false, known = false;
     m1snd_callback_t callback;
     void* user;
     unsigned serial;
+    auto fail = [&](const std::string& text) {
+        std::vector<char> buffer(text.begin(), text.end());
+        buffer.push_back(0);
+        Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
+        return 0;
+    };
     {
         std::lock_guard lock(FLock);
         if (!FInitDone)
@@ -210,23 +225,18 @@ int Engine::LoadGame(int game)
         serial = FSerial;
         callback = FCallback;
         user = FUser;
-        if (game < 0 || game >= static_cast<int>(FCatalogue.Games().size())) {
-            // No such game: report it like any other failed load.
-            std::string text = "there is no game number " + std::to_string(game) + " in the catalogue";
-            std::vector<char> buffer(text.begin(), text.end());
-            buffer.push_back(0);
-            FLock.unlock();
-            Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
-            FLock.lock();
-            return 0;
-        }
-        entry = FCatalogue.Games()[game];
-        if (!entry.Parent.empty()) {
-            int p = FCatalogue.FindGame(entry.Parent);
-            if (p >= 0)
-                parentEntry = FCatalogue.Games()[p], hasParent = true;
+        known = game >= 0 && game < static_cast<int>(FCatalogue.Games().size());
+        if (known) {
+            entry = FCatalogue.Games()[game];
+            if (!entry.Parent.empty()) {
+                int p = FCatalogue.FindGame(entry.Parent);
+                if (p >= 0)
+                    parentEntry = FCatalogue.Games()[p], hasParent = true;
+            }
         }
     }
+    if (!known) // reported like any other failed load
+        return fail("there is no game number " + std::to_string(game) + " in the catalogue");
 
     // Ask the player where the ZIP files are: the set's own, then the parent's.
     auto ask = [&](const std::string& name) {
@@ -241,12 +251,8 @@ int Engine::LoadGame(int game)
 
     TLoaded loaded;
     std::string error = ReadGame(entry, hasParent ? &parentEntry : nullptr, setPath, parentPath, loaded);
-    if (!error.empty()) {
-        std::vector<char> buffer(error.begin(), error.end());
-        buffer.push_back(0);
-        Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
-        return 0;
-    }
+    if (!error.empty())
+        return fail(error);
 
     bool wav;
     {
@@ -488,7 +494,7 @@ const char* Engine::GetInfoStr(int code, int arg)
         result = g ? g->Parent : "";
         break;
     case M1_STR_VERSION:
-        result = Version;
+        result = VersionText();
         break;
     case M1_STR_MAKER:
         result = g ? g->Manufacturer : "";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <gme/gme.h>
 
 namespace {
@@ -61,11 +62,117 @@ void SongRenderer::DeleteEmu(TEmu& emu)
     emu.Emu = nullptr;
 }
 
+// libgme 0.6.3 trusts the offsets of a VGM header and reads wherever they point; a file whose
+// offsets leave the file is refused here instead.
+namespace {
+std::string CheckVgmHeader(const std::vector<uint8_t>& d)
+{
+    if (d.size() < 4 || std::memcmp(d.data(), "Vgm ", 4) != 0)
+        return {};
+    if (d.size() < 0x40)
+        return "the VGM header is cut off";
+    auto u32 = [&](size_t at) {
+        return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
+               uint32_t(d[at + 3]) << 24;
+    };
+    const uint64_t size = d.size();
+    uint64_t dataStart = 0x40;
+    if (u32(0x08) >= 0x150 && u32(0x34) != 0)
+        dataStart = 0x34 + uint64_t(u32(0x34));
+    if (dataStart >= size)
+        return "the VGM data offset points past the end of the file";
+    if (u32(0x1C) != 0) {
+        uint64_t loop = 0x1C + uint64_t(u32(0x1C));
+        if (loop < dataStart || loop >= size)
+            return "the VGM loop offset points outside the music data";
+    }
+    if (u32(0x14) != 0 && 0x14 + uint64_t(u32(0x14)) >= size)
+        return "the VGM tag offset points past the end of the file";
+
+    // Walk the commands once: each must fit in the file, and the sample data commands must stay
+    // inside the data blocks, which libgme does not check either.
+    uint64_t pcmSize = 0, pcmPos = 0;
+    for (uint64_t pos = dataStart; pos < size;) {
+        const uint8_t cmd = d[pos];
+        uint64_t length;
+        if (cmd == 0x66)
+            return {};
+        if (cmd == 0x67) {
+            if (pos + 7 > size)
+                return "a VGM data block is cut off";
+            uint64_t block = u32(pos + 3) & 0x7FFFFFFF;
+            if (pos + 7 + block > size)
+                return "a VGM data block runs past the end of the file";
+            if (d[pos + 2] == 0x00)
+                pcmSize += block;
+            length = 7 + block;
+        } else if (cmd >= 0x70 && cmd <= 0x7F) {
+            length = 1;
+        } else if (cmd >= 0x80 && cmd <= 0x8F) {
+            if (++pcmPos > pcmSize)
+                return "the VGM sample data is read past its end";
+            length = 1;
+        } else if (cmd == 0xE0) {
+            if (pos + 5 > size)
+                return "a VGM command is cut off";
+            pcmPos = u32(pos + 1);
+            if (pcmPos > pcmSize)
+                return "a VGM sample seek points past the sample data";
+            length = 5;
+        } else if (cmd == 0x62 || cmd == 0x63) {
+            length = 1;
+        } else if (cmd == 0x4F || cmd == 0x50 || (cmd >= 0x30 && cmd <= 0x3F)) {
+            length = 2;
+        } else if ((cmd >= 0x51 && cmd <= 0x5F) || cmd == 0x61 || (cmd >= 0x40 && cmd <= 0x4E) ||
+                   (cmd >= 0xA0 && cmd <= 0xBF)) {
+            length = 3;
+        } else if (cmd >= 0xC0 && cmd <= 0xDF) {
+            length = 4;
+        } else if (cmd >= 0xE1) {
+            length = 5;
+        } else {
+            return "the VGM data holds a command this engine does not play";
+        }
+        if (pos + length > size)
+            return "a VGM command is cut off";
+        pos += length;
+    }
+    return "the VGM data has no end mark";
+}
+// libgme's Game Boy CPU runs wherever the header sends it; addresses outside the cartridge area
+// and a stack outside RAM have crashed it, so such files are refused.
+std::string CheckGbsHeader(const std::vector<uint8_t>& d)
+{
+    if (d.size() < 3 || std::memcmp(d.data(), "GBS", 3) != 0)
+        return {};
+    if (d.size() <= 0x70)
+        return "the GBS header is cut off";
+    auto u16 = [&](size_t at) { return unsigned(d[at]) | unsigned(d[at + 1]) << 8; };
+    const unsigned load = u16(0x06), init = u16(0x08), play = u16(0x0A), stack = u16(0x0C);
+    auto inRom = [](unsigned a) { return a >= 0x400 && a < 0x8000; };
+    if (!inRom(load) || !inRom(init) || !inRom(play) || load + (d.size() - 0x70) > 0x8000)
+        return "the GBS load, init or play address lies outside the cartridge area";
+    if (!((stack > 0xC000 && stack <= 0xE000) || (stack > 0xFF80 && stack <= 0xFFFF)))
+        return "the GBS stack pointer lies outside RAM";
+    if (d[4] == 0)
+        return "the GBS file holds no song";
+    return {};
+}
+} // namespace
+
 bool SongRenderer::Open(std::string* error)
 {
     if (FData->size() < 4) {
         if (error)
             *error = "the music data is too short";
+        return false;
+    }
+    std::string bad = CheckVgmHeader(*FData);
+    if (bad.empty())
+        bad = CheckGbsHeader(*FData);
+    if (!bad.empty()) {
+        if (error)
+            *error = bad;
         return false;
     }
     FGroup.Emu = NewEmu(error);

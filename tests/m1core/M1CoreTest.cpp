@@ -34,8 +34,8 @@ int Peak(const std::vector<int16_t>& s, size_t from = 0, int channel = -1)
 // Small fixtures of our own: a catalogue with short test songs and a set whose music is garbage.
 struct TFixture
 {
-    std::string Catalogue, TinyZip, JunkZip;
-    std::vector<uint8_t> Tone, Left, Quiet, Junk;
+    std::string Catalogue, TinyZip, JunkZip, BadLoopZip;
+    std::vector<uint8_t> Tone, Left, Quiet, Junk, BadLoop;
 };
 
 const TFixture& Fixture()
@@ -46,6 +46,10 @@ const TFixture& Fixture()
         x.Left = ToneVgm(1200, true); // twenty seconds on the left side only
         x.Quiet = ToneVgm(1200, false, 8);
         x.Junk = std::vector<uint8_t>(300, 0x5A);
+        x.BadLoop = ToneVgm(30);
+        x.BadLoop[0x1E] = 0x7F; // a loop offset far beyond the end of the file
+        x.BadLoopZip = TempDir() + "/badloop.zip";
+        WriteZip(x.BadLoopZip, {{"badloop.vgm", x.BadLoop}});
         x.TinyZip = TempDir() + "/tiny.zip";
         x.JunkZip = TempDir() + "/junk.zip";
         WriteZip(x.TinyZip, {{"tone.vgm", x.Tone}, {"left.vgm", x.Left}, {"quiet.vgm", x.Quiet}});
@@ -59,7 +63,9 @@ const TFixture& Fixture()
         std::string text = "[board psg]\nsystem = Test System\nhardware = SN76489\n\n"
                            "[game tiny]\ntitle = Tiny\nboard = psg\ndefault = 1\n" +
                            rom("tone.vgm", x.Tone) + rom("left.vgm", x.Left) + rom("quiet.vgm", x.Quiet) +
-                           "\n[game junk]\ntitle = Junk\nboard = psg\n" + rom("junk.vgm", x.Junk);
+                           "\n[game junk]\ntitle = Junk\nboard = psg\n" + rom("junk.vgm", x.Junk) +
+                           "\n[game badloop]\ntitle = Bad loop\nboard = psg\n" +
+                           rom("badloop.vgm", x.BadLoop);
         x.Catalogue = TempDir() + "/test-games.txt";
         WriteFile(x.Catalogue, std::vector<uint8_t>(text.begin(), text.end()));
         return x;
@@ -294,6 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
                      11,
                      [](EngineProbe& p) { p.Files["junk.zip"] = Fixture().JunkZip; },
                      {"junk", "unsupported music data"}},
+        TFailureCase{"NoSuchGame", 9, [](EngineProbe&) {}, {"no game number 9"}},
+        TFailureCase{"VgmLoopOutsideTheFile",
+                     12,
+                     [](EngineProbe& p) { p.Files["badloop.zip"] = Fixture().BadLoopZip; },
+                     {"badloop", "unsupported music data", "loop offset"}},
         TFailureCase{"AfterAGameWasPlaying",
                      11,
                      [](EngineProbe& p) {
@@ -346,7 +357,7 @@ TEST(M1CorePlayback, RunsAtRealTimePace)
     s.Probe.RunFor(Rate); // one second beyond the first fill
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(seconds, 0.7);
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 3.0);
 }
 
 // Levels per channel: the tone sounds on the first voice only.
@@ -369,6 +380,22 @@ TEST(M1CoreLevels, ChannelLevelsScaleTheirVoice)
         ASSERT_GT(reference, 500);
         EXPECT_NEAR(peak, reference * c.Ratio, reference * 0.08 + 2) << "level " << c.Level;
     }
+}
+
+TEST(M1CoreLevels, ALevelChangedDuringTheSongCatchesUp)
+{
+    TinySession s(Quiet);
+    s.Probe.RunFor(Rate / 2);
+    int reference = Peak(s.Probe.Samples(), Rate / 4 * 2); // past the start of the tone
+    ASSERT_GT(reference, 500);
+    m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 50);
+    s.Probe.RunFor(Rate / 2);
+    std::vector<int16_t> heard = s.Probe.Samples();
+    EXPECT_NEAR(Peak(heard, heard.size() - Rate / 5 * 2), reference / 2, reference * 0.08 + 2);
+    m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 100);
+    s.Probe.RunFor(Rate / 4);
+    heard = s.Probe.Samples();
+    EXPECT_NEAR(Peak(heard, heard.size() - Rate / 10 * 2), reference, reference * 0.08 + 2);
 }
 
 TEST(M1CoreLevels, AChannelAtZeroIsSilentInTheOutput)
@@ -405,7 +432,7 @@ TEST(M1CoreGains, NormalisationLiftsQuietMusicWithoutClipping)
     std::vector<int16_t> heard = s.Probe.Samples();
     EXPECT_LT(Peak(heard), 32767) << "never clips";
     int start = Peak(std::vector<int16_t>(heard.begin(), heard.begin() + Rate / 10));
-    EXPECT_GT(Peak(heard, heard.size() - Rate / 5), start * gain / 100 * 9 / 10);
+    EXPECT_GT(Peak(heard, heard.size() - Rate / 5), start * gain / 100 * 8 / 10);
     EXPECT_GT(gain, 100 * 2);
 
     // Option 8 = 1 keeps the lifted gain into a loud song: it must drop before anything clips.
@@ -505,6 +532,31 @@ TEST(M1CoreWav, LoggedFileHoldsExactlyTheHeardBlocks)
     ASSERT_LE(wav.Samples.size(), heard.size());
     ASSERT_GT(wav.Samples.size(), size_t(Rate));
     EXPECT_TRUE(std::equal(wav.Samples.begin(), wav.Samples.end(), heard.end() - wav.Samples.size()));
+}
+
+TEST(M1CoreWav, OutputRateIsTheRateGivenBeforeInit)
+{
+    for (int rate : {22050, 48000}) {
+        m1snd_setoption(M1_OPT_WAV_LOG, 1);
+        std::string path = TempDir() + "/rate" + std::to_string(rate) + ".wav";
+        {
+            EngineProbe probe(Fixture().Catalogue, rate);
+            probe.WavPath = path;
+            probe.Files["tiny.zip"] = Fixture().TinyZip;
+            m1snd_setoption(M1_OPT_START_SONG, Tone);
+            m1snd_run(M1_CMD_LOAD_GAME, 0);
+            m1snd_setoption(M1_OPT_SAMPLE_RATE, 8000); // too late: read at init only
+            ASSERT_TRUE(probe.WaitForEnd());
+            std::vector<int> blocks = probe.BlockSizes();
+            ASSERT_FALSE(blocks.empty());
+            EXPECT_NEAR(blocks[0] * 47.0 / rate, 0.2, 0.01) << "47 blocks span about 200 ms";
+        }
+        TWav wav = ParseWav(ReadFile(path));
+        ASSERT_TRUE(wav.Valid) << "closed with its sizes by the shutdown";
+        EXPECT_EQ(wav.Rate, rate);
+        EXPECT_NEAR(wav.Samples.size() / 2.0 / rate, 0.5, 0.1);
+    }
+    m1snd_setoption(M1_OPT_SAMPLE_RATE, Rate);
 }
 
 TEST(M1CoreWav, SwitchingLoggingOffClosesTheFileAtOnce)

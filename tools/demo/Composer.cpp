@@ -83,6 +83,8 @@ private:
         int octave = step >= 0 ? step / 7 : -((6 - step) / 7);
         return octave * 12 + s[step - octave * 7];
     }
+    // The bass sits one or two octaves below the key, never below about 70 Hz.
+    int BassRoot() const { return FSpec.Root - (FSpec.Root >= 60 ? 24 : 12); }
     void SetupFm();
     void FmNote(int channel, int note);
     void FmOff(int channel);
@@ -147,9 +149,10 @@ void Song::FmNote(int channel, int note)
     FmOff(channel);
     double freq = 440.0 * std::pow(2.0, (note - 69) / 12.0);
     int block = 0;
-    long fnum = std::lround(freq * 1048576.0 / (7670453.0 / 144.0));
+    // F-number = 144 f 2^20 / clock / 2^(block - 1), kept below 2048 by raising the block.
+    long fnum = std::lround(freq * 2097152.0 / (7670453.0 / 144.0));
     while (fnum >= 2048 && block < 7)
-        fnum = std::lround(freq * 1048576.0 / (7670453.0 / 144.0) / (1 << ++block));
+        fnum = std::lround(freq * 2097152.0 / (7670453.0 / 144.0) / (1 << ++block));
     fnum = std::min(fnum, 2047L);
     int port = channel / 3, c = channel % 3;
     FVgm.Ym(port, 0xA4 + c, static_cast<uint8_t>(block << 3 | fnum >> 8));
@@ -254,7 +257,7 @@ void Song::Row(int bar, int row, bool last)
         // Bass.
         bool bassHit = FSpec.Style == 1 ? row % 8 == 0 : row % 2 == 0;
         if (bassHit && !last)
-            FmNote(1, root - 24 + Scale(chordDegree) + (FSpec.Style != 1 && row % 4 == 2 ? 12 : 0));
+            FmNote(1, BassRoot() + Scale(chordDegree) + (FSpec.Style != 1 && row % 4 == 2 ? 12 : 0));
         // Chords: off-beat stabs, or held on the bar in the calm style.
         bool stab = FSpec.Style == 1 ? row == 0 : row % 4 == 2;
         if (stab && !intro && !last)
@@ -322,7 +325,7 @@ std::vector<uint8_t> Song::Write()
                 for (int i = 0; i < 3; ++i)
                     FmNote(2 + i, FSpec.Root + Scale(2 * i));
                 FmNote(0, FSpec.Root + 12);
-                FmNote(1, FSpec.Root - 24);
+                FmNote(1, BassRoot());
             } else {
                 PsgTone(0, FSpec.Root + 12, 2, 2);
                 PsgTone(1, std::max(45, FSpec.Root - 12), 4, 2);

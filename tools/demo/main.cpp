@@ -77,6 +77,29 @@ TSongSpec Spec(uint32_t seed, int root, bool minor, int rowFrames, std::vector<i
     return s;
 }
 
+// Every demo ROM named in the engine's catalogue must match it, or the sets would not load.
+bool CheckCatalogue(const std::filesystem::path& path, const std::vector<const TRom*>& roms)
+{
+    std::ifstream in(path);
+    std::string line;
+    bool ok = true;
+    while (std::getline(in, line)) {
+        for (const TRom* r : roms) {
+            std::string prefix = "rom = " + r->Name + ",";
+            if (line.rfind(prefix, 0) != 0)
+                continue;
+            char expected[64];
+            std::snprintf(expected, sizeof expected, " %zu, %08x", r->Data.size(), Crc32(r->Data));
+            if (line.find(expected) == std::string::npos) {
+                std::fprintf(stderr, "ostrel_demo: %s: '%s' should read 'rom = %s,%s'\n", path.c_str(),
+                             line.c_str(), r->Name.c_str(), expected);
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
 void PrintCatalogue(const std::string& set, const std::vector<const TRom*>& roms)
 {
     std::printf("# %s\n", set.c_str());
@@ -90,7 +113,7 @@ void PrintCatalogue(const std::string& set, const std::vector<const TRom*>& roms
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s RUN_FOLDER [--catalogue]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUN_FOLDER [--catalogue | CATALOGUE_TO_CHECK]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path run = argv[1];
@@ -141,6 +164,9 @@ int main(int argc, char** argv)
         PrintCatalogue("pocketbt", pocketbt);
         return 0;
     }
+    if (argc > 2 &&
+        !CheckCatalogue(argv[2], {&orPrg, &or00, &or01, &or02, &or03, &orj00, &pq00, &pq01, &pq02, &pbGbs}))
+        return 1;
 
     bool ok = WriteZip(run / "roms/ostrun.zip", ostrun) && WriteZip(run / "roms/ostrunj.zip", ostrunjOwn) &&
               WriteZip(run / "roms/psgquest.zip", psgquest) && WriteZip(run / "roms/pocketbt.zip", pocketbt);
