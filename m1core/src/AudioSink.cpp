@@ -15,6 +15,9 @@ bool StartSdlAudio()
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
+        // SDL's audio pulls in its event subsystem, which would take over SIGINT and SIGTERM
+        // and leave the player unable to be stopped by them: the signals stay the host's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!ok)
             std::fprintf(stderr, "m1: no sound output (%s); playing silently\n", SDL_GetError());
