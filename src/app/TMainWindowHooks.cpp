@@ -1,9 +1,12 @@
 // TMainWindowHooks: start-up and shutdown steps that need the windows.
 #include "TMainWindowHooks.h"
 
+#include "EngineEventTexts.h"
 #include "TOstrelApp.h"
+#include "TPlayerCore.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -34,6 +37,11 @@ TMainWindowHooks::TMainWindowHooks(QWidget* mainWindow, TOstrelApp& app, QList<Q
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), FMain);
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, FMain, &QWidget::close);
+
+    // The display keeps its frame rate best with a precise timer; 17 ms until a rate is read.
+    FTimer1.setTimerType(Qt::PreciseTimer);
+    FTimer1.setInterval(FApp.Settings.TimerInterval);
+    connect(&FTimer1, &QTimer::timeout, this, &TMainWindowHooks::Timer1Timer);
 }
 
 TMainGeometry TMainWindowHooks::GeometryOf(QWidget* window)
@@ -62,6 +70,11 @@ bool TMainWindowHooks::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::Close && !FClosed) {
             FClosed = true;
             FormClose();
+        } else if (event->type() == QEvent::KeyPress && FCore) {
+            // Keys reach the player before any control of the window.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (FCore->Keys.FormKeyDown(key->key(), key->modifiers()))
+                return true;
         }
     }
     return QObject::eventFilter(watched, event);
@@ -78,7 +91,8 @@ void TMainWindowHooks::FormShow()
         FToolWindows.at(0)->show();
     if (s.ShowMixer && FToolWindows.size() > 4)
         FToolWindows.at(4)->show();
-    // Timer1: the play timer starts here once the player core exists.
+    FTimer1.setInterval(s.TimerInterval);
+    FTimer1.start();
     FApp.FormShow();
     FMain->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
     if (s.AlwaysOnTop)
@@ -108,8 +122,50 @@ void TMainWindowHooks::StoreWindowGeometry()
     }
 }
 
+void TMainWindowHooks::Timer1Timer()
+{
+    if (FCore)
+        FCore->PlayTimer.Timer1Timer();
+}
+
+void TMainWindowHooks::ModifyTrayIcon(const QString& tip)
+{
+    // The notification-area icon shows it once the tray exists.
+    FTrayTip = tip;
+}
+
+void TMainWindowHooks::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TMainWindowHooks::SetTransportEnabled(bool enabled)
+{
+    // The transport buttons follow this once the main window has them.
+    FTransportEnabled = enabled;
+}
+
+void TMainWindowHooks::StartTimer1() { FTimer1.start(); }
+
+void TMainWindowHooks::ShowCoreError(const QString& text)
+{
+    QMessageBox::critical(FMain, CoreErrorCaption, text);
+}
+
+void TMainWindowHooks::CloseMainWindow() { FMain->close(); }
+
+void TMainWindowHooks::MinimizeApplication() { FMain->showMinimized(); }
+
+void TMainWindowHooks::ChangeVolume(int)
+{
+    // The output volume knob comes with the main window's controls.
+}
+
+void TMainWindowHooks::Load()
+{
+    // Loading a game comes with the ROM Browser.
+}
+
 void TMainWindowHooks::FormClose()
 {
+    FTimer1.stop();
     StoreWindowGeometry();
     QString error;
     if (!FApp.BeginClose(&error))

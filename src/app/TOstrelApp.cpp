@@ -109,7 +109,8 @@ void TOstrelApp::FinishClose()
 
 int TOstrelApp::OnEngineEvent(int event, void* data, int value)
 {
-    return FEventHandler ? FEventHandler->OnEngineEvent(event, data, value) : 0;
+    TEngineEventHandler* handler = FEventHandler.load();
+    return handler ? handler->OnEngineEvent(event, data, value) : 0;
 }
 
 void TOstrelApp::ShowMixerFileError(const QString& text)

@@ -2,13 +2,14 @@
 // shutdown sequences of the main window without any widget, so that tests can drive them.
 #pragma once
 
-#include "MeterLevels.h"
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TCatalog.h"
 #include "SettingsFile.h"
 #include "TEngine.h"
 #include "TIdleThread.h"
+#include "TSystemClock.h"
+#include "TVUMeter.h"
 #include "TMixerControl.h"
 #include "TMixerFiles.h"
 #include "TMixerMessages.h"
@@ -17,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 inline const QString InstanceName = QStringLiteral("Ostrel v0.70");
@@ -72,7 +74,8 @@ public:
     TSettings Settings;
     TPlayerState Player;
     QList<TSettingsWarning> SettingsWarnings;
-    TMeterLevels MeterLevels;
+    TSystemClock Clock;
+    TVUMeter Meter; // the meter rings and the levels the display reads
     TCatalog Catalog;
     // False when Japanese game names were asked for and "om1.txt" is an old-style file.
     bool GameNamesLoaded = true;
@@ -84,7 +87,8 @@ private:
     void StartEngine();
 
     QObject FContext; // receives the idle thread's end; gone with this object
-    TEngineEventHandler* FEventHandler = nullptr;
+    // Read on whatever thread the engine calls back on.
+    std::atomic<TEngineEventHandler*> FEventHandler{nullptr};
     TMixerMessages* FMixerMessages = nullptr;
     std::unique_ptr<TIdleThread> FIdleThread;
     bool FThreadOn = false;

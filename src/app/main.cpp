@@ -11,6 +11,7 @@
 #include "THintTiming.h"
 #include "TMainWindowHooks.h"
 #include "TOstrelApp.h"
+#include "TPlayerCore.h"
 #include "TSingleInstance.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     }
 
     TOstrelApp ostrel(engine, appDir);
-    TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.Player.Texts, ostrel.MeterLevels);
+    TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.Player.Texts, ostrel.Meter);
     form1.SetAppDir(appDir);
     form1.setWindowTitle(InstanceName);
     form1.move(MainDesignLeft, MainDesignTop);
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
     form6.AttachMixer(ostrel.MixerControl, ostrel.Settings);
     ostrel.SetMixerMessages(&form6);
     TMainWindowHooks hooks(&form1, ostrel, {&form2, &form3, &form4, &form5, &form6});
+    TPlayerCore core(ostrel, hooks, form2, form1);
+    hooks.AttachPlayer(&core);
 
     QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &form1,
                      [&] { ComeForward(&form1, &form3, &form4, &form5); });

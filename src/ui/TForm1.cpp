@@ -99,6 +99,12 @@ void TForm1::StepMeter()
     FPanel->StepMeter();
 }
 
+void TForm1::RestartSongRow()
+{
+    FPanel->SongRow().Offset = 0.0;
+    FPanel->SongRow().Wait = 0;
+}
+
 void TForm1::DrawDisplay(bool advance)
 {
     FPanel->DrawDisplay(advance);

@@ -12,6 +12,7 @@
 #include "ThemeLoader.h"
 
 #include "PlayerState.h"
+#include "TPlayerDisplay.h"
 #include "Settings.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@
 class QMenu;
 class TPaintBox;
 
-class TForm1 : public QWidget, public IThemeHost
+class TForm1 : public QWidget, public IThemeHost, public TPlayerDisplay
 {
     Q_OBJECT
 
@@ -41,8 +42,10 @@ public:
     // Applies a theme by name; empty for the built-in one.
     void Theme(const QString& name);
     // The display tick: the meter step, then the composition with every row moving.
-    void StepMeter();
-    void DrawDisplay(bool advance);
+    void StepMeter() override;
+    void DrawDisplay(bool advance) override;
+    // The song row scrolls again from its beginning.
+    void RestartSongRow() override;
     // The Options dialog switched continuous scrolling off.
     void StopScrolling();
     // After a change of the window's DPI: the view frame takes the new size and both rows restart.

@@ -1,0 +1,26 @@
+// TPlayerCore: the player's operations, its play timer, its keys and the engine event handling,
+// made once the windows they act on exist.
+#pragma once
+
+#include "TEngineEvents.h"
+#include "TPlayTimer.h"
+#include "TPlayer.h"
+#include "TPlayerKeys.h"
+
+class TOstrelApp;
+
+class TPlayerCore
+{
+public:
+    // Created on the GUI thread; attaches itself as the receiver of the engine's events.
+    TPlayerCore(TOstrelApp& app, TPlayerWindow& window, TTrackListPanel& trackList, TPlayerDisplay& display);
+    ~TPlayerCore();
+
+    TPlayer Player;
+    TPlayTimer PlayTimer;
+    TPlayerKeys Keys;
+    TEngineEvents Events;
+
+private:
+    TOstrelApp& FApp;
+};
