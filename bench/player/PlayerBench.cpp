@@ -2,6 +2,7 @@
 // timer tick without the display.
 #include "TEngineEvents.h"
 #include "TPlayTimer.h"
+#include "TQuietViews.h"
 #include "TPlayer.h"
 #include "TTrackListFile.h"
 #include "TVUMeter.h"
@@ -31,35 +32,7 @@ public:
     void SetInfoInt(int, int, int, int) override {}
 };
 
-class TNullWindows : public TPlayerWindow, public TTrackListPanel, public TPlayerDisplay, public TTrackListSink
-{
-public:
-    void ModifyTrayIcon(const QString&) override {}
-    void ProcessMessages() override {}
-    void SetTransportEnabled(bool) override {}
-    bool IsPlayEnabled() const override { return true; }
-    void StartTimer1() override {}
-    void ShowCoreError(const QString&) override {}
-    void CloseMainWindow() override {}
-    void MinimizeApplication() override {}
-    void ChangeVolume(int) override {}
-    void Load() override {}
-    void MakeVisible(int) override {}
-    void RepaintList() override {}
-    void SetGainLabel(const QString&) override {}
-    void ShowWarning(const QString&) override {}
-    bool IsWindowVisible() const override { return true; }
-    void FocusList() override {}
-    void PlaySelectedEntry() override {}
-    void ShowWindow() override {}
-    void CloseWindow() override {}
-    void RestartSongRow() override {}
-    void StepMeter() override {}
-    void DrawDisplay(bool) override {}
-    void ClearRows() override {}
-    void AddRow(int) override {}
-    void ShowListError(const QString&) override {}
-};
+using TNullWindows = TQuietViews;
 
 class TStepClock : public TClock
 {

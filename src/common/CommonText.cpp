@@ -45,16 +45,37 @@ int SplitCommaList(const QString& text, QStringList& list)
     return static_cast<int>(list.size());
 }
 
+namespace {
+// Position of the first "name=" in text at or after from, or -1; allocation-free, as the track
+// list reader calls this for every song line.
+qsizetype FindAssignment(QStringView text, QStringView name, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(name, from); at >= 0; at = text.indexOf(name, at + 1))
+        if (at + name.size() < text.size() && text.at(at + name.size()) == QLatin1Char('='))
+            return at;
+    return -1;
+}
+} // namespace
+
 QString GetAttrValue(const QString& name, const QString& text)
 {
-    const QString key = name + QLatin1Char('=');
-    if (!text.contains(QLatin1Char(' ') + key) && !text.contains(QLatin1Char('<') + key))
+    const QStringView view(text);
+    if (name.isEmpty())
         return QString();
-    const qsizetype at = text.indexOf(key);
-    const qsizetype start = at + key.size() + 1; // skip the opening quote
-    if (start > text.size())
+    const qsizetype first = FindAssignment(view, name, 0);
+    if (first < 0)
         return QString();
-    const qsizetype close = text.indexOf(QLatin1Char('"'), start);
+    // The attribute must stand after a blank or "<" somewhere in the text ...
+    bool introduced = false;
+    for (qsizetype at = first; at >= 0 && !introduced; at = FindAssignment(view, name, at + 1))
+        introduced = at > 0 && (view.at(at - 1) == QLatin1Char(' ') || view.at(at - 1) == QLatin1Char('<'));
+    if (!introduced)
+        return QString();
+    // ... but its value is read at the first "name=", past the opening quote.
+    const qsizetype start = first + name.size() + 2;
+    if (start > view.size())
+        return QString();
+    const qsizetype close = view.indexOf(QLatin1Char('"'), start);
     if (close < 0)
         return QString();
     return text.mid(start, close - start);

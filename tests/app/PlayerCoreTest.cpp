@@ -2,6 +2,7 @@
 #include "TFakeEngine.h"
 #include "TOstrelApp.h"
 #include "TPlayerCore.h"
+#include "TQuietViews.h"
 #include "m1snd.h"
 
 #include <QDir>
@@ -12,40 +13,6 @@
 
 #include <cstring>
 
-namespace {
-struct TQuietWindow : TPlayerWindow
-{
-    void ModifyTrayIcon(const QString&) override {}
-    void ProcessMessages() override {}
-    void SetTransportEnabled(bool enabled) override { Enabled = enabled; }
-    bool IsPlayEnabled() const override { return Enabled; }
-    void StartTimer1() override {}
-    void ShowCoreError(const QString&) override {}
-    void CloseMainWindow() override {}
-    void MinimizeApplication() override {}
-    void ChangeVolume(int) override {}
-    void Load() override {}
-    bool Enabled = false;
-};
-struct TQuietList : TTrackListPanel
-{
-    void MakeVisible(int) override {}
-    void RepaintList() override {}
-    void SetGainLabel(const QString&) override {}
-    void ShowWarning(const QString&) override {}
-    bool IsWindowVisible() const override { return false; }
-    void FocusList() override {}
-    void PlaySelectedEntry() override {}
-    void ShowWindow() override {}
-    void CloseWindow() override {}
-};
-struct TQuietDisplay : TPlayerDisplay
-{
-    void RestartSongRow() override {}
-    void StepMeter() override {}
-    void DrawDisplay(bool) override {}
-};
-} // namespace
 
 TEST(PlayerCore, EngineEventsReachThePlayerOnlyWhileItExists)
 {
@@ -63,18 +30,17 @@ TEST(PlayerCore, EngineEventsReachThePlayerOnlyWhileItExists)
     // Before the player exists nothing answers.
     EXPECT_EQ(engine.Fire(M1_EVT_ROM_FILE, buffer, 0), 0);
 
-    TQuietWindow window;
-    TQuietList list;
-    TQuietDisplay display;
+    TQuietViews views;
+    views.PlayEnabled = false;
     {
-        TPlayerCore core(app, window, list, display);
+        TPlayerCore core(app, views, views, views);
         EXPECT_EQ(engine.Fire(M1_EVT_ROM_FILE, buffer, 0), 1);
         EXPECT_EQ(QString::fromUtf8(buffer), QDir::cleanPath(appDir + "roms/demo.zip"));
 
         // A game that runs enables the transport and plays.
         app.Player.Loading = true;
         engine.Fire(M1_EVT_GAME_RUNNING);
-        EXPECT_TRUE(window.Enabled);
+        EXPECT_TRUE(views.PlayEnabled);
         EXPECT_TRUE(app.Player.IsPlaying);
         EXPECT_TRUE(app.Player.GameReady);
     }
