@@ -208,7 +208,7 @@ bool TReader::Read()
                         entry.Text = line.toString();
                     }
                     entry.Text = ReplaceEscapes(entry.Text);
-                    FTarget.TrackList.append(entry);
+                    FTarget.TrackList.append(std::move(entry));
                     FSink.AddRow(static_cast<int>(FTarget.TrackList.size() - 1));
                 }
                 line = ReadLine();
@@ -259,6 +259,7 @@ bool TTrackListFile::LoadTrackList(const QByteArray& bytes, TTrackListTarget tar
     if (utf8 && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const std::vector<QStringView> lines = SplitLines(text);
+    target.TrackList.reserve(static_cast<qsizetype>(lines.size()));
     TReader reader(FSink, target, lines);
     return reader.Read();
 }
