@@ -39,6 +39,9 @@ TMainWindowHooks::TMainWindowHooks(QWidget* mainWindow, TOstrelApp& app, QList<Q
     connect(quit, &QShortcut::activated, FMain, &QWidget::close);
 
     // The display keeps its frame rate best with a precise timer; 17 ms until a rate is read.
+    // Always on top is a window flag: set while the window is still hidden, it needs no second showing.
+    FMain->setWindowFlag(Qt::WindowStaysOnTopHint, FApp.Settings.AlwaysOnTop);
+
     FTimer1.setTimerType(Qt::PreciseTimer);
     FTimer1.setInterval(FApp.Settings.TimerInterval);
     connect(&FTimer1, &QTimer::timeout, this, &TMainWindowHooks::Timer1Timer);
@@ -94,9 +97,6 @@ void TMainWindowHooks::FormShow()
     FTimer1.setInterval(s.TimerInterval);
     FTimer1.start();
     FApp.FormShow();
-    FMain->setWindowFlag(Qt::WindowStaysOnTopHint, s.AlwaysOnTop);
-    if (s.AlwaysOnTop)
-        FMain->show();
 
     if (s.Language == 1 && !FApp.GameNamesLoaded)
         QMessageBox::warning(FMain, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
