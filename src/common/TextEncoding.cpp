@@ -82,21 +82,29 @@ QString DecodeText(const QByteArray& bytes, TCodePage codePage)
     return DecodeLegacyText(bytes, codePage);
 }
 
-QStringList SplitTextLines(const QString& text)
+std::vector<QStringView> SplitTextLineViews(QStringView text)
 {
-    QStringList lines;
+    std::vector<QStringView> lines;
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
         if (lf < 0) {
-            lines.append(text.mid(start));
+            lines.push_back(text.mid(start));
             break;
         }
         qsizetype end = lf;
         if (end > start && text.at(end - 1) == QLatin1Char('\r'))
             --end;
-        lines.append(text.mid(start, end - start));
+        lines.push_back(text.mid(start, end - start));
         start = lf + 1;
     }
+    return lines;
+}
+
+QStringList SplitTextLines(const QString& text)
+{
+    QStringList lines;
+    for (QStringView line : SplitTextLineViews(text))
+        lines.append(line.toString());
     return lines;
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <vector>
 
 enum class TCodePage
 {
@@ -30,3 +33,5 @@ inline QString DecodeText(const QByteArray& bytes) { return DecodeText(bytes, Sy
 // Splits text into lines the way our readers do: a line ends at LF, a CR right before it belongs
 // to the line end, and other CRs are kept (callers that must drop them do so).
 QStringList SplitTextLines(const QString& text);
+// The same lines as views into text, for readers of large files (no allocation per line).
+std::vector<QStringView> SplitTextLineViews(QStringView text);

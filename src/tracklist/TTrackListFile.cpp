@@ -3,6 +3,7 @@
 
 #include "CommonText.h"
 #include "PlayTime.h"
+#include "TextEncoding.h"
 #include "TrackListMessages.h"
 
 #include <QFile>
@@ -39,27 +40,6 @@ QString ReplaceEscapes(QString text)
     text.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
     text.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
     return text;
-}
-
-// The lines of text as views into it, split as SplitTextLines does (a line ends at LF, a CR right
-// before it belongs to the line end); a large list so costs no allocation per line.
-std::vector<QStringView> SplitLines(QStringView text)
-{
-    std::vector<QStringView> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
-        if (lf < 0) {
-            lines.push_back(text.mid(start));
-            break;
-        }
-        qsizetype end = lf;
-        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
-            --end;
-        lines.push_back(text.mid(start, end - start));
-        start = lf + 1;
-    }
-    return lines;
 }
 
 class TReader
@@ -258,7 +238,7 @@ bool TTrackListFile::LoadTrackList(const QByteArray& bytes, TTrackListTarget tar
     QString text = DecodeTrackList(bytes, FCodePage, utf8);
     if (utf8 && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const std::vector<QStringView> lines = SplitLines(text);
+    const std::vector<QStringView> lines = SplitTextLineViews(text);
     target.TrackList.reserve(static_cast<qsizetype>(lines.size()));
     TReader reader(FSink, target, lines);
     return reader.Read();
