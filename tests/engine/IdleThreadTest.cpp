@@ -40,7 +40,9 @@ TEST(IdleThread, EndsPromptlyWhenAskedAndReportsTheEnd)
     std::atomic<bool> idleOn{true};
     TIdleThread thread(engine, idleOn);
     bool finished = false;
-    QObject::connect(&thread, &QThread::finished, [&finished] { finished = true; });
+    // As in the program: the end is delivered to an object of the GUI thread, through its queue.
+    QObject guiSide;
+    QObject::connect(&thread, &QThread::finished, &guiSide, [&finished] { finished = true; });
     thread.start();
     QThread::msleep(50);
     QElapsedTimer timer;
@@ -52,4 +54,5 @@ TEST(IdleThread, EndsPromptlyWhenAskedAndReportsTheEnd)
     EXPECT_TRUE(finished);
     EXPECT_LT(timer.elapsed(), 500);
     EXPECT_TRUE(thread.isFinished());
+    EXPECT_TRUE(thread.wait(1000));
 }
