@@ -77,10 +77,11 @@ TCatalog& BenchCatalog()
 }
 
 // As the browser rebuilds its view while the user types: the sorted catalogue is kept.
-void BM_BuildViewList_NoFilter(benchmark::State& state)
+void BuildViewListKeptSort(benchmark::State& state, const QString& query)
 {
     TCatalog& catalog = BenchCatalog();
     TSettings settings;
+    settings.QueryWord = query;
     TViewList view;
     TViewSortCache cache;
     BuildViewList(catalog, settings, view, &cache);
@@ -90,36 +91,16 @@ void BM_BuildViewList_NoFilter(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(view.size());
 }
+
+void BM_BuildViewList_NoFilter(benchmark::State& state) { BuildViewListKeptSort(state, QString()); }
 BENCHMARK(BM_BuildViewList_NoFilter)->Unit(benchmark::kMillisecond);
 
-void BM_BuildViewList_Search(benchmark::State& state)
-{
-    TCatalog& catalog = BenchCatalog();
-    TSettings settings;
-    settings.QueryWord = QStringLiteral("dragon");
-    TViewList view;
-    TViewSortCache cache;
-    BuildViewList(catalog, settings, view, &cache);
-    for (auto _ : state) {
-        BuildViewList(catalog, settings, view, &cache);
-        benchmark::DoNotOptimize(view.data());
-    }
-    state.counters["rows"] = static_cast<double>(view.size());
-}
+void BM_BuildViewList_Search(benchmark::State& state) { BuildViewListKeptSort(state, QStringLiteral("dragon")); }
 BENCHMARK(BM_BuildViewList_Search)->Unit(benchmark::kMillisecond);
 
 void BM_BuildViewList_SearchNoMatch(benchmark::State& state)
 {
-    TCatalog& catalog = BenchCatalog();
-    TSettings settings;
-    settings.QueryWord = QStringLiteral("zzzz");
-    TViewList view;
-    TViewSortCache cache;
-    BuildViewList(catalog, settings, view, &cache);
-    for (auto _ : state) {
-        BuildViewList(catalog, settings, view, &cache);
-        benchmark::DoNotOptimize(view.data());
-    }
+    BuildViewListKeptSort(state, QStringLiteral("zzzz"));
 }
 BENCHMARK(BM_BuildViewList_SearchNoMatch)->Unit(benchmark::kMillisecond);
 
