@@ -9,14 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#include <stb/stb_image_resize.h>
-#pragma GCC diagnostic pop
+#include "StbReference.h"
 
 namespace {
 
@@ -90,8 +83,7 @@ void BM_StbResize(benchmark::State& state)
     const QImage source = Frame();
     QImage dest(752, 318, QImage::Format_RGB32);
     for (auto _ : state) {
-        stbir_resize_uint8(source.constBits(), source.width(), source.height(), int(source.bytesPerLine()),
-                           dest.bits(), 752, 318, int(dest.bytesPerLine()), 4);
+        StbResizeInto(source, dest);
         benchmark::DoNotOptimize(dest.constBits());
     }
 }

@@ -12,9 +12,13 @@
 
 QImage StbResize(const QImage& source, int width, int height)
 {
-    const QImage src = source.convertToFormat(QImage::Format_RGB32);
     QImage dst(width, height, QImage::Format_RGB32);
-    stbir_resize_uint8(src.constBits(), src.width(), src.height(), int(src.bytesPerLine()), dst.bits(), width,
-                       height, int(dst.bytesPerLine()), 4);
+    StbResizeInto(source.convertToFormat(QImage::Format_RGB32), dst);
     return dst;
+}
+
+void StbResizeInto(const QImage& source32, QImage& dest)
+{
+    stbir_resize_uint8(source32.constBits(), source32.width(), source32.height(), int(source32.bytesPerLine()),
+                       dest.bits(), dest.width(), dest.height(), int(dest.bytesPerLine()), 4);
 }
