@@ -1,6 +1,7 @@
 // TDisplayPanel: composition order, the try-lock, minimised and empty panels, texts and scale.
 #include "DisplayPanel.h"
 #include "FakeDisplayHost.h"
+#include "PanelFixture.h"
 #include "ImageScaling.h"
 #include "PanelLayout.h"
 #include "TestImages.h"
@@ -12,15 +13,9 @@
 
 namespace {
 
-class DisplayPanelTest : public ::testing::Test
+class DisplayPanelTest : public TPanelFixture
 {
 protected:
-    DisplayPanelTest()
-    {
-        TThemeLoader::LoadBuiltinBitmaps(FTheme);
-        FPanel.SetClientSize({376, 159}, 1.0);
-    }
-
     // The base frame the panel should compose from the current state, built step by step.
     QImage Expected() const
     {
@@ -48,13 +43,6 @@ protected:
         return n;
     }
 
-    TThemeData FTheme;
-    TSettings FSettings;
-    TPlayerState FPlayer;
-    TDisplayTexts FTexts;
-    TMeterLevels FLevels;
-    TFakeDisplayHost FHost;
-    TDisplayPanel FPanel{FTheme, FSettings, FPlayer, FTexts, FLevels, FHost};
 };
 
 // Paints during a composition: the panel's own lock must turn it away, as must a nested compose.

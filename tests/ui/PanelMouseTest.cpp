@@ -1,6 +1,7 @@
 // TPanelMouse: the mapping of positions, press, move feedback and release, as tables.
 #include "PanelMouse.h"
 #include "FakeDisplayHost.h"
+#include "PanelFixture.h"
 #include "ThemeLoader.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,9 @@
 
 namespace {
 
-class PanelMouseTest : public ::testing::Test
+class PanelMouseTest : public TPanelFixture
 {
 protected:
-    PanelMouseTest()
-    {
-        TThemeLoader::LoadBuiltinBitmaps(FTheme);
-        FPanel.SetClientSize({376, 159}, 1.0);
-    }
-
     // Makes the rows scroll (wider than 318) or fit.
     void Widths(int title, int song)
     {
@@ -25,13 +20,6 @@ protected:
         FPanel.SongRow().TextWidth = song;
     }
 
-    TThemeData FTheme;
-    TSettings FSettings;
-    TPlayerState FPlayer;
-    TDisplayTexts FTexts;
-    TMeterLevels FLevels;
-    TFakeDisplayHost FHost;
-    TDisplayPanel FPanel{FTheme, FSettings, FPlayer, FTexts, FLevels, FHost};
     TPanelMouse FMouse{FPanel, FSettings, FPlayer, FHost, &FHost};
 };
 
