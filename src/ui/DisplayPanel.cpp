@@ -221,19 +221,17 @@ void TDisplayPanel::DrawTexts(const TScrollDraw& title, const TScrollDraw& song)
     QPainter painter(&FPanelView);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    painter.setClipRect(QRect(QPoint(sx(TitleRect.Left), sy(TitleRect.Top)),
-                              QPoint(sx(TitleRect.Right) - 1, sy(TitleRect.Bottom) - 1)));
-    painter.setFont(FFonts[fkTitle]);
-    painter.setPen(ThemeColor(FTheme.Values.TB_DESCCOLOR));
-    DrawSlot(painter, FSlots[slTitle], title.Text, fkTitle,
-             QPointF(sx(TitleRect.Left + title.Pos), sy(TitleRect.Top)));
-
-    painter.setClipRect(QRect(QPoint(sx(SongRect.Left), sy(SongRect.Top)),
-                              QPoint(sx(SongRect.Right) - 1, sy(SongRect.Bottom) - 1)));
-    painter.setFont(FFonts[fkSong]);
-    painter.setPen(ThemeColor(FTheme.Values.TB_SONGCOLOR));
-    DrawSlot(painter, FSlots[slSong], song.Text, fkSong,
-             QPointF(sx(SongRect.Left + song.Pos), sy(SongRect.Top)));
+    // A scrolling row: clipped to its rectangle, drawn from its scroll position.
+    const auto drawRow = [&](const TPanelRect& rect, int font, std::uint32_t color, int slot,
+                             const TScrollDraw& row) {
+        painter.setClipRect(
+            QRect(QPoint(sx(rect.Left), sy(rect.Top)), QPoint(sx(rect.Right) - 1, sy(rect.Bottom) - 1)));
+        painter.setFont(FFonts[font]);
+        painter.setPen(ThemeColor(color));
+        DrawSlot(painter, FSlots[slot], row.Text, font, QPointF(sx(rect.Left + row.Pos), sy(rect.Top)));
+    };
+    drawRow(TitleRect, fkTitle, FTheme.Values.TB_DESCCOLOR, slTitle, title);
+    drawRow(SongRect, fkSong, FTheme.Values.TB_SONGCOLOR, slSong, song);
     painter.setClipping(false);
 
     painter.setFont(FFonts[fkLabel]);
