@@ -1,7 +1,12 @@
 // Small text helpers shared across subsystems.
 #include "CommonText.h"
 
-QString OnOffText(bool value) { return value ? QStringLiteral("ON") : QStringLiteral("OFF"); }
+#include <algorithm>
+
+QString OnOffText(bool value)
+{
+    return value ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
 
 int SplitCommaList(const QString& text, QStringList& list)
 {
@@ -79,4 +84,37 @@ QString GetAttrValue(const QString& name, const QString& text)
     if (close < 0)
         return QString();
     return text.mid(start, close - start);
+}
+
+std::optional<TDecimal> ScanDecimal(QStringView text)
+{
+    TDecimal number;
+    qsizetype i = 0;
+    if (!text.isEmpty() && (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-'))) {
+        number.Negative = text.at(0) == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        if (number.Magnitude < DecimalSaturation)
+            number.Magnitude = std::min(number.Magnitude * 10 + (c - u'0'), DecimalSaturation);
+    }
+    return number;
+}
+
+std::optional<int> ParseDecimalInt(QStringView text)
+{
+    const std::optional<TDecimal> number = ScanDecimal(text);
+    if (!number)
+        return std::nullopt;
+    const std::uint64_t limit = number->Negative ? std::uint64_t(INT32_MAX) + 1 : std::uint64_t(INT32_MAX);
+    if (number->Magnitude > limit)
+        return std::nullopt;
+    const std::int64_t value =
+        number->Negative ? -std::int64_t(number->Magnitude) : std::int64_t(number->Magnitude);
+    return static_cast<int>(value);
 }

@@ -34,7 +34,10 @@ bool IsValidUtf8(const char* data, qsizetype size)
     return true;
 }
 
-bool IsValidUtf8(const QByteArray& bytes) { return IsValidUtf8(bytes.constData(), bytes.size()); }
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    return IsValidUtf8(bytes.constData(), bytes.size());
+}
 
 TCodePage SystemCodePage()
 {
@@ -106,5 +109,26 @@ QStringList SplitTextLines(const QString& text)
     QStringList lines;
     for (QStringView line : SplitTextLineViews(text))
         lines.append(line.toString());
+    return lines;
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes, TCodePage codePage)
+{
+    QStringList lines;
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size()) {
+        qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
+        qsizetype end = lf < 0 ? bytes.size() : lf;
+        if (lf >= 0 && end > start && bytes.at(end - 1) == '\r')
+            --end;
+        const char* data = bytes.constData() + start;
+        const qsizetype size = end - start;
+        if (IsValidUtf8(data, size))
+            lines.append(QString::fromUtf8(data, size));
+        else
+            lines.append(DecodeLegacyText(QByteArray(data, size), codePage));
+        start = next;
+    }
     return lines;
 }

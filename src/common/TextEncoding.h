@@ -28,7 +28,16 @@ QString DecodeLegacyText(const QByteArray& bytes, TCodePage codePage);
 
 // UTF-8 when the bytes are well-formed UTF-8, else the given legacy code page.
 QString DecodeText(const QByteArray& bytes, TCodePage codePage);
-inline QString DecodeText(const QByteArray& bytes) { return DecodeText(bytes, SystemCodePage()); }
+inline QString DecodeText(const QByteArray& bytes)
+{
+    return DecodeText(bytes, SystemCodePage());
+}
+
+// Decodes a text file whose format does not fix its encoding, line by line: a leading UTF-8
+// byte-order mark is dropped, lines end at LF (a CR right before it belongs to the line end), and
+// each line is UTF-8 when it is well-formed UTF-8, else the given legacy code page. One stray byte
+// then spoils only its own line.
+QStringList DecodeTextLines(const QByteArray& bytes, TCodePage codePage);
 
 // Splits text into lines the way our readers do: a line ends at LF, a CR right before it belongs
 // to the line end, and other CRs are kept (callers that must drop them do so).

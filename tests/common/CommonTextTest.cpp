@@ -39,9 +39,9 @@ TEST(GetAttrValue, FindsQuotedValuesAfterABlankOrBracket)
         {"time", "<time=\"1:30\" fadeout=\"yes\">", "1:30"},
         {"fadeout", "<time=\"1:30\" fadeout=\"yes\">", "yes"},
         {"volume", "<channel name=\"FM 1\" volume=\"80\" />", "80"},
-        {"time", "<playtime=\"1:30\">", ""},             // must follow a blank or "<"
-        {"time", "<time=\"1:30>", ""},                   // no closing quote
-        {"Time", "<time=\"1:30\">", ""},                 // case-sensitive
+        {"time", "<playtime=\"1:30\">", ""}, // must follow a blank or "<"
+        {"time", "<time=\"1:30>", ""},       // no closing quote
+        {"Time", "<time=\"1:30\">", ""},     // case-sensitive
         {"time", "<time=\"\">", ""},
         {"time", "<time=", ""},
     };
@@ -53,4 +53,33 @@ TEST(OnOffText, Flags)
 {
     EXPECT_EQ(OnOffText(true), "ON");
     EXPECT_EQ(OnOffText(false), "OFF");
+}
+
+TEST(ParseDecimalInt, TakesASignedDecimalWithin32Bits)
+{
+    struct Case
+    {
+        const char* Text;
+        std::optional<int> Value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"+17", 17},
+        {"-4000", -4000},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseDecimalInt(QString::fromLatin1(c.Text)), c.Value) << c.Text;
+    // Full-width digits are not decimal digits of our files.
+    EXPECT_EQ(ParseDecimalInt(QString::fromUtf8("１")), std::nullopt);
+    EXPECT_EQ(ScanDecimal(QStringLiteral("123456789012345678901234567890"))->Magnitude, DecimalSaturation);
 }

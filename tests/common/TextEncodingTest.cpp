@@ -13,18 +13,18 @@ TEST(IsValidUtf8, AcceptsAndRejectsByTheLeadByteRule)
     const Case cases[] = {
         {"", true},
         {"plain ascii", true},
-        {"caf\xC3\xA9", true},                  // 2-byte
-        {"\xE3\x81\x82", true},                 // 3-byte (Hiragana A)
-        {"\xF0\x9F\x8E\xB5", true},             // 4-byte
-        {"\xE0\x80\x80", true},                 // overlong 3-byte forms are not rejected
-        {"\xED\xA0\x80", true},                 // nor surrogates
-        {"\xC0\x80", false},                    // C0 and C1 never lead
+        {"caf\xC3\xA9", true},      // 2-byte
+        {"\xE3\x81\x82", true},     // 3-byte (Hiragana A)
+        {"\xF0\x9F\x8E\xB5", true}, // 4-byte
+        {"\xE0\x80\x80", true},     // overlong 3-byte forms are not rejected
+        {"\xED\xA0\x80", true},     // nor surrogates
+        {"\xC0\x80", false},        // C0 and C1 never lead
         {"\xC1\xBF", false},
-        {"\x80", false},                        // a continuation byte cannot lead
-        {"\xF8\x88\x80\x80\x80", false},        // five-byte leads are not UTF-8
-        {"\xE3\x81", false},                    // cut off by the end
-        {"\xC3(", false},                       // wrong following byte
-        {"caf\xE9", false},                     // 1252 text
+        {"\x80", false},                 // a continuation byte cannot lead
+        {"\xF8\x88\x80\x80\x80", false}, // five-byte leads are not UTF-8
+        {"\xE3\x81", false},             // cut off by the end
+        {"\xC3(", false},                // wrong following byte
+        {"caf\xE9", false},              // 1252 text
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes.toHex().constData();
@@ -32,7 +32,10 @@ TEST(IsValidUtf8, AcceptsAndRejectsByTheLeadByteRule)
 
 TEST(DecodeText, Utf8IsTakenAsUtf8)
 {
-    EXPECT_EQ(DecodeText(QByteArray("Stra\xC3\x9F" "e"), TCodePage::Western), QString::fromUtf8("Straße"));
+    EXPECT_EQ(DecodeText(QByteArray("Stra\xC3\x9F"
+                                    "e"),
+                         TCodePage::Western),
+              QString::fromUtf8("Straße"));
     EXPECT_EQ(DecodeText(QByteArray("\xE6\x9B\xB2"), TCodePage::Japanese), QString::fromUtf8("曲"));
 }
 
@@ -60,4 +63,22 @@ TEST(SplitTextLines, LfEndsALineAndCrBeforeItBelongsToTheEnd)
     EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\n\r\n")), (QStringList{"a", ""}));
     EXPECT_EQ(SplitTextLines(QStringLiteral("x\ry\n")), (QStringList{"x\ry"}));
     EXPECT_TRUE(SplitTextLines(QString()).isEmpty());
+}
+
+TEST(DecodeTextLines, DecodesEachLineOnItsOwnAndDropsAByteOrderMark)
+{
+    const QByteArray bytes = "\xEF\xBB\xBF"
+                             "FIRST:=1\r\n"
+                             "ROM_PATH:=\xE3\x83\xAD\xE3\x83\xA0\r\n" // UTF-8
+                             "WAV_PATH:=caf\xE9\n"                    // 1252
+                             "\r\n"
+                             "LAST";
+    const QStringList lines = DecodeTextLines(bytes, TCodePage::Western);
+    const QStringList expected{QStringLiteral("FIRST:=1"), QString::fromUtf8("ROM_PATH:=ロム"),
+                               QString::fromUtf8("WAV_PATH:=café"), QString(), QStringLiteral("LAST")};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(DecodeTextLines("", TCodePage::Western), QStringList());
+    EXPECT_EQ(DecodeTextLines("a\n", TCodePage::Western), QStringList{QStringLiteral("a")});
+    // A CR that does not end a line stays for the caller to judge.
+    EXPECT_EQ(DecodeTextLines("a\rb\n", TCodePage::Western), QStringList{QStringLiteral("a\rb")});
 }

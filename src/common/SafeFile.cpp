@@ -1,0 +1,219 @@
+// Safe file reading and atomic saving on POSIX descriptors.
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString SaveSuffix = QStringLiteral(".saving");
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor on every path out of a function.
+class TFd
+{
+public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+    // Closes now and reports the result: a delayed write error can surface only here.
+    int Close()
+    {
+        const int rc = ::close(FFd);
+        FFd = -1;
+        return rc;
+    }
+
+private:
+    int FFd;
+};
+
+bool WriteAll(int fd, const char* data, qint64 size, int& error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// The file a save replaces: the target of a link to an existing file, so the link survives.
+QString SaveTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+
+} // namespace
+
+TFileRead ReadRegularFile(const QString& path, qint64 maxBytes)
+{
+    TFileRead result;
+    const QByteArray native = QFile::encodeName(path);
+    // Non-blocking, so that opening a FIFO returns at once; the type check follows on the descriptor.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        result.Status = error == ENOENT ? TFileRead::TStatus::Missing : TFileRead::TStatus::Unreadable;
+        if (error != ENOENT)
+            result.Error = SystemReason(error);
+        return result;
+    }
+    TFd file(fd);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0) {
+        result.Status = TFileRead::TStatus::Unreadable;
+        result.Error = SystemReason(errno);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.Status = TFileRead::TStatus::NotRegular;
+        result.Error = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder, not a file")
+                                           : QStringLiteral("it is not a regular file");
+        return result;
+    }
+    if (st.st_size > maxBytes) {
+        result.Status = TFileRead::TStatus::TooLarge;
+        result.Error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        return result;
+    }
+    // Back to blocking reads for a regular file; the size may still change under us, so the
+    // limit is enforced on what is actually read too.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.Status = TFileRead::TStatus::Unreadable;
+            result.Error = SystemReason(errno);
+            return result;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxBytes) {
+            result.Status = TFileRead::TStatus::TooLarge;
+            result.Error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+            return result;
+        }
+        bytes.append(buffer, n);
+    }
+    result.Status = TFileRead::TStatus::Ok;
+    result.Bytes = std::move(bytes);
+    return result;
+}
+
+QString FileReadErrorText(const QString& path, const TFileRead& read)
+{
+    return QStringLiteral("The file\n%1\ncould not be read: %2.")
+        .arg(QDir::toNativeSeparators(path), read.Error);
+}
+
+QString SaveTemporaryPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QString::number(::getpid()) + SaveSuffix;
+}
+
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString target = SaveTarget(path);
+    const QString temporary = SaveTemporaryPath(target);
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    auto fail = [&](int code) {
+        ::unlink(nativeTemporary.constData());
+        if (error)
+            *error = SystemReason(code);
+        return false;
+    };
+
+    ::unlink(nativeTemporary.constData()); // a leftover of an earlier save of this process id
+    TFd file(::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.Get() < 0) {
+        const int code = errno;
+        if (error)
+            *error = SystemReason(code);
+        return false;
+    }
+    int code = 0;
+    if (!WriteAll(file.Get(), bytes.constData(), bytes.size(), code))
+        return fail(code);
+    if (::fsync(file.Get()) != 0)
+        return fail(errno);
+    if (file.Close() != 0)
+        return fail(errno);
+    if (::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0)
+        return fail(errno);
+    // The rename itself is only durable once the folder is synced; failing here loses nothing.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).path());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+int RemoveStaleSaveFiles(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.(\\d+)\\.saving$"));
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QStringList{QStringLiteral(".*") + SaveSuffix},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        // A save still running in another instance keeps its file; ours cannot be running yet.
+        if (!ok || (pid != ::getpid() && pid > 0 && pid <= INT32_MAX &&
+                    (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)))
+            continue;
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}

@@ -1,0 +1,43 @@
+// Reading and writing the program's files safely: regular files only, bounded sizes, saves that
+// replace a file only once its successor is complete on disk.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What reading one file gave.
+struct TFileRead
+{
+    enum class TStatus
+    {
+        Ok,
+        Missing,    // no such file; most readers treat this as "use the defaults"
+        NotRegular, // a folder, FIFO, device or socket: never opened for reading
+        TooLarge,   // larger than the reader's limit
+        Unreadable  // exists but could not be read (permissions, I/O error)
+    };
+
+    TStatus Status = TStatus::Missing;
+    QByteArray Bytes;
+    QString Error; // the reason in words, empty when Ok or Missing
+
+    bool IsOk() const { return Status == TStatus::Ok; }
+};
+
+// Reads a whole regular file of at most maxBytes. Never blocks on a FIFO and never follows a
+// link into a device: the type is checked on the opened descriptor.
+TFileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// "The file <path> could not be read: <reason>" in one place for every reader's message.
+QString FileReadErrorText(const QString& path, const TFileRead& read);
+
+// Writes bytes to a temporary file beside path, checks every write, syncs it and renames it over
+// path; the old file stays untouched on any failure. Returns false with the system's reason.
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Removes temporary files that an interrupted save of ours left in folder (their process is gone).
+// Returns how many were removed.
+int RemoveStaleSaveFiles(const QString& folder);
+
+// The temporary file name a save by this process uses for path; exposed for tests.
+QString SaveTemporaryPath(const QString& path);

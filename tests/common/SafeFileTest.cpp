@@ -1,0 +1,134 @@
+// Tests of safe reading (regular files only, bounded) and atomic saving of the program's files.
+#include "SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+TEST(ReadRegularFile, RefusesWhatIsNotARegularFileAndWhatIsTooLarge)
+{
+    QTemporaryDir dir;
+    const QString regular = dir.filePath(QStringLiteral("ok.ini"));
+    WriteFile(regular, "12345");
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+
+    struct Case
+    {
+        QString Path;
+        qint64 Limit;
+        TFileRead::TStatus Status;
+    };
+    using S = TFileRead::TStatus;
+    const Case cases[] = {
+        {regular, 5, S::Ok},
+        {regular, 4, S::TooLarge},
+        {dir.filePath(QStringLiteral("none.ini")), 100, S::Missing},
+        {fifo, 100, S::NotRegular}, // must return at once, with no writer on the other end
+        {zero, 100, S::NotRegular},
+        {dir.path(), 100, S::NotRegular},
+    };
+    for (const Case& c : cases) {
+        const TFileRead read = ReadRegularFile(c.Path, c.Limit);
+        EXPECT_EQ(read.Status, c.Status) << qPrintable(c.Path);
+        EXPECT_EQ(read.Error.isEmpty(), c.Status == S::Ok || c.Status == S::Missing) << qPrintable(c.Path);
+    }
+    EXPECT_EQ(ReadRegularFile(regular, 5).Bytes, QByteArray("12345"));
+}
+
+TEST(SaveFileAtomically, ReplacesTheFileAndFollowsALink)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ostrel.ini"));
+    WriteFile(path, "old");
+    QString error;
+    ASSERT_TRUE(SaveFileAtomically(path, "new contents", &error)) << qPrintable(error);
+    EXPECT_EQ(ReadFile(path), QByteArray("new contents"));
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("ostrel.ini")});
+
+    // A settings file kept elsewhere through a link stays linked.
+    const QString real = dir.filePath(QStringLiteral("real.ini"));
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    WriteFile(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(SaveFileAtomically(link, "through the link", &error)) << qPrintable(error);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(real), QByteArray("through the link"));
+}
+
+// A full disk, simulated by a file size limit: the write fails part way, the old file must stay
+// whole, the failure must be reported and no temporary file may be left.
+TEST(SaveFileAtomically, AFailedWriteKeepsTheOldFileAndReportsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ostrel.ini"));
+    WriteFile(path, "the old settings");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool saved = SaveFileAtomically(path, QByteArray(4096, 'x'), &error);
+        ::_exit(!saved && !error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+    EXPECT_EQ(ReadFile(path), QByteArray("the old settings"));
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("ostrel.ini")});
+}
+
+TEST(RemoveStaleSaveFiles, RemovesOnlyTheFilesOfSavesWhoseProcessIsGone)
+{
+    QTemporaryDir dir;
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = QStringLiteral(".ostrel.ini.%1.saving").arg(gone);
+    const QString running = QStringLiteral(".romstatus.ini.%1.saving").arg(::getppid());
+    for (const QString& name : {stale, running, QStringLiteral("ostrel.ini"), QStringLiteral(".x.saving")})
+        WriteFile(dir.filePath(name), "x");
+
+    EXPECT_EQ(RemoveStaleSaveFiles(dir.path()), 1);
+    const QStringList left = Entries(dir.path());
+    EXPECT_FALSE(left.contains(stale));
+    EXPECT_TRUE(left.contains(running));
+    EXPECT_TRUE(left.contains(QStringLiteral("ostrel.ini")));
+    EXPECT_TRUE(left.contains(QStringLiteral(".x.saving"))); // not a name our saves make
+}
