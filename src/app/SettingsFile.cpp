@@ -166,6 +166,7 @@ void ApplyLine(const TLineReader& r, TSettings& s, const TSettingsReadOptions& o
         s.QueryWord = r.Value().left(32);
     } else if (r.StartsWith("SELECT:=")) {
         s.StartSelect = r.Value();
+        s.SelectedRom = r.Value(); // written back unchanged until the ROM Browser picks another
     } else if (r.StartsWith("NORMALIZE")) {
         s.Normalize = r.Flag();
     } else if (r.StartsWith("RESET_NOR")) {

@@ -3,6 +3,7 @@
 
 #include "Catalog.h"
 #include "GameNamesFile.h"
+#include "SafeFile.h"
 #include "m1snd.h"
 
 #include <QCoreApplication>
@@ -10,9 +11,9 @@
 
 #include <cstdio>
 
-TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir)
+TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir, bool allowMultiInstance)
     : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this),
-      MixerControl(Mixer, engine)
+      MixerControl(Mixer, engine), FAllowMultiInstance(allowMultiInstance)
 {
 }
 
@@ -33,12 +34,16 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
 
     // Track lists are looked up under "lists"; make sure the folder is there for the user.
     QDir(AppDir).mkpath(QStringLiteral("lists"));
+    // A save that was cut off (a kill, a power loss) left its temporary file; the real file is whole.
+    RemoveStaleSaveFiles(AppDir);
+    RemoveStaleSaveFiles(AppDir + QStringLiteral("m1cfg"));
 
     Settings.SetWindowDefaults(geometry.Left, geometry.Top, geometry.Width96, geometry.Height96,
                                geometry.FrameHeight, geometry.FrameWidth);
     Settings.TrackListFont = TTrackListFont();
 
     SettingsWarnings = LoadSettings(AppDir, Settings);
+    Settings.AllowMultiInstance = FAllowMultiInstance;
     MixerFiles.LoadDefaultMixers(Mixer);
 
     StartEngine();
@@ -67,30 +72,38 @@ void TOstrelApp::StartEngine()
     Engine.SetOption(M1_OPT_KEEP_NORMALIZE, Settings.ResetNormalize ? 0 : 1);
 }
 
-void TOstrelApp::FormShow()
+void TOstrelApp::StartIdleThread()
 {
     Player.IdleOn = true;
     FThreadOn = true;
     FIdleThread = std::make_unique<TIdleThread>(Engine, Player.IdleOn);
     // The end is reported on the GUI thread: finished is delivered through its event queue.
-    QObject::connect(FIdleThread.get(), &QThread::finished, &FContext,
-                     [this] { FThreadOn = false; }, Qt::QueuedConnection);
+    QObject::connect(
+        FIdleThread.get(), &QThread::finished, &FContext, [this] { FThreadOn = false; },
+        Qt::QueuedConnection);
     FIdleThread->start(QThread::TimeCriticalPriority);
 }
 
-bool TOstrelApp::BeginClose(QString* saveError)
+void TOstrelApp::StopService()
 {
     Engine.Run(M1_CMD_STOP, 0);
     Player.IdleOn = false;
     if (FThreadOn && FIdleThread)
         FIdleThread->requestInterruption();
-
-    if (!Player.Loading)
-        MixerFiles.SaveMixerFile(MixerGame(Player.CurGame), Mixer);
-    return SaveSettings(AppDir, Settings, saveError);
 }
 
-void TOstrelApp::FinishClose()
+void TOstrelApp::SaveMixerFile()
+{
+    if (!Player.Loading)
+        MixerFiles.SaveMixerFile(MixerGame(Player.CurGame), Mixer);
+}
+
+bool TOstrelApp::SaveSettings(QString* error)
+{
+    return ::SaveSettings(AppDir, Settings, error);
+}
+
+void TOstrelApp::WaitForIdleThreadEnd()
 {
     while (FThreadOn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -101,6 +114,10 @@ void TOstrelApp::FinishClose()
         FIdleThread->wait();
         FIdleThread.reset();
     }
+}
+
+void TOstrelApp::ShutdownEngine()
+{
     if (FEngineStarted) {
         Engine.Shutdown();
         FEngineStarted = false;
@@ -110,11 +127,15 @@ void TOstrelApp::FinishClose()
 int TOstrelApp::OnEngineEvent(int event, void* data, int value)
 {
     TEngineEventHandler* handler = FEventHandler.load();
+    // The player's event handling is attached before the engine starts and detached only after
+    // it has been shut down, so an event without it is a defect of ours.
+    Q_ASSERT_X(handler, "TOstrelApp::OnEngineEvent", "engine event with no event handling attached");
     return handler ? handler->OnEngineEvent(event, data, value) : 0;
 }
 
 void TOstrelApp::ShowMixerFileError(const QString& text)
 {
+    Q_ASSERT_X(FMixerMessages, "TOstrelApp::ShowMixerFileError", "mixer message before the windows attached");
     if (FMixerMessages)
         FMixerMessages->ShowMixerFileError(text);
     else
@@ -135,8 +156,8 @@ TMixerGame TOstrelApp::MixerGame(int index)
 QString TOstrelApp::OldGameNamesText() const
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("古い\"om1.txt\"ファイルが見つかりました。\u3000 ") + crlf + QStringLiteral("場所：") + AppDir +
-           ListDir + GameNamesFileName + QStringLiteral("  ") + crlf + crlf +
-           QStringLiteral("ゲーム名を日本語で表示するにはこのファイルが必要です。\u3000\u3000") + crlf +
-           QStringLiteral("付属の utf-8 版と差し替えてください。  ");
+    return QStringLiteral("古い\"om1.txt\"ファイルが見つかりました。\u3000 ") + crlf +
+           QStringLiteral("場所：") + AppDir + ListDir + GameNamesFileName + QStringLiteral("  ") + crlf +
+           crlf + QStringLiteral("ゲーム名を日本語で表示するにはこのファイルが必要です。\u3000\u3000") +
+           crlf + QStringLiteral("付属の utf-8 版と差し替えてください。  ");
 }

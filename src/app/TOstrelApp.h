@@ -4,16 +4,16 @@
 
 #include "PlayerState.h"
 #include "Settings.h"
-#include "TCatalog.h"
 #include "SettingsFile.h"
+#include "TCatalog.h"
 #include "TEngine.h"
 #include "TIdleThread.h"
-#include "TSystemClock.h"
-#include "TVUMeter.h"
 #include "TMixerControl.h"
 #include "TMixerFiles.h"
 #include "TMixerMessages.h"
 #include "TMixerState.h"
+#include "TSystemClock.h"
+#include "TVUMeter.h"
 
 #include <QObject>
 #include <QString>
@@ -29,37 +29,48 @@ struct TMainGeometry
 {
     int Left = 0;
     int Top = 0;
-    int Width96 = 0;  // client size in 96-dpi units
+    int Width96 = 0; // client size in 96-dpi units
     int Height96 = 0;
     int FrameWidth = 0; // outer size in pixels
     int FrameHeight = 0;
 };
 
+// The steps below are the program's start and end; the object that joins the windows to the logic
+// calls them in their order. Everything runs on the GUI thread unless a comment says otherwise.
 class TOstrelApp : public TEngineEventHandler, public TMixerMessages
 {
 public:
-    TOstrelApp(TEngine& engine, const QString& appDir);
+    // allowMultiInstance is the entry point's pre-read of the settings file: the reading of the
+    // settings skips that key, so the value saved at exit comes from here.
+    TOstrelApp(TEngine& engine, const QString& appDir, bool allowMultiInstance = false);
     ~TOstrelApp() override;
 
-    // The main window's creation: defaults, settings file, engine start, catalogue.
+    // The main window's creation: defaults, settings file, engine start, catalogue. The player's
+    // event handling and the mixer's messages must be attached before it.
     void FormCreate(const TMainGeometry& geometry, bool systemIsJapan);
-    // The main window's first showing: starts the idle thread.
-    void FormShow();
-    // First half of closing: stops output, asks the idle thread to end, saves the mixer file
-    // (unless a load is in progress) and the settings. Returns false with the reason when the
-    // settings file could not be written; closing goes on either way.
-    bool BeginClose(QString* saveError);
-    // Second half: waits, processing events, until the idle thread's end was reported, then
-    // shuts the engine down. Runs on the GUI thread.
-    void FinishClose();
 
-    // The engine's events go to the player's event handling once it is attached.
+    // The main window's first showing ends by starting the idle thread.
+    void StartIdleThread();
+
+    // The main window's closing, step by step:
+    // stops the output and asks the idle thread to end;
+    void StopService();
+    // saves the loaded game's mixer levels, unless a load is in progress;
+    void SaveMixerFile();
+    // writes the settings file; false with the reason when it could not be written;
+    bool SaveSettings(QString* error);
+    // processes events until the idle thread's end has been reported;
+    void WaitForIdleThreadEnd();
+    // shuts the engine down, once.
+    void ShutdownEngine();
+
+    // The engine's events go to the player's event handling. May run on any thread.
     int OnEngineEvent(int event, void* data, int value) override;
     void SetEventHandler(TEngineEventHandler* handler) { FEventHandler = handler; }
 
-    // Mixer file errors go to the window that shows them once it exists (stderr before that).
+    // Mixer file errors go to the windows' side.
     void ShowMixerFileError(const QString& text) override;
-    void SetMixerMessages(TMixerMessages* messages) { FMixerMessages = messages; }
+    void SetMixerMessages(TMixerMessages& messages) { FMixerMessages = &messages; }
     // The mixer's view of a catalogue game; index -1 gives "no game".
     TMixerGame MixerGame(int index);
 
@@ -86,6 +97,7 @@ public:
 private:
     void StartEngine();
 
+    const bool FAllowMultiInstance;
     QObject FContext; // receives the idle thread's end; gone with this object
     // Read on whatever thread the engine calls back on.
     std::atomic<TEngineEventHandler*> FEventHandler{nullptr};

@@ -9,14 +9,12 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "THintTiming.h"
-#include "TMainWindowHooks.h"
 #include "TOstrelApp.h"
-#include "TPlayerCore.h"
 #include "TSingleInstance.h"
+#include "TWindowHost.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 
@@ -30,8 +28,8 @@ constexpr int MainDesignTop = 120;
 void ComeForward(QWidget* main, QWidget* browser, QWidget* options, QWidget* info)
 {
     QWidget* window = nullptr;
-    switch (ChooseWindowToRaise(main->windowTitle() == InstanceName, browser->isVisible(), options->isVisible(),
-                                info->isVisible())) {
+    switch (ChooseWindowToRaise(main->windowTitle() == InstanceName, browser->isVisible(),
+                                options->isVisible(), info->isVisible())) {
     case TRaiseTarget::None:
         return;
     case TRaiseTarget::Main:
@@ -87,22 +85,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TOstrelApp ostrel(engine, appDir);
+    TOstrelApp ostrel(engine, appDir, allowMultiInstance);
     TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.Player.Texts, ostrel.Meter);
-    form1.SetAppDir(appDir);
-    form1.setWindowTitle(InstanceName);
     form1.move(MainDesignLeft, MainDesignTop);
-    ostrel.FormCreate(TMainWindowHooks::GeometryOf(&form1), QLocale::system().territory() == QLocale::Japan);
     TForm2 form2(&form1);
     TForm3 form3(&form1);
     TForm4 form4(&form1);
     TForm5 form5(&form1);
     TForm6 form6(&form1);
-    form6.AttachMixer(ostrel.MixerControl, ostrel.Settings);
-    ostrel.SetMixerMessages(&form6);
-    TMainWindowHooks hooks(&form1, ostrel, {&form2, &form3, &form4, &form5, &form6});
-    TPlayerCore core(ostrel, hooks, form2, form1);
-    hooks.AttachPlayer(&core);
+    TWindowHost host(ostrel, {form1, form2, form3, form4, form5, form6});
 
     QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &form1,
                      [&] { ComeForward(&form1, &form3, &form4, &form5); });

@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -290,8 +289,7 @@ void TForm6::mousePressEvent(QMouseEvent* event)
 {
     // Only the background moves the window; a press on a label or a greyed-out widget does not.
     if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) {
-        FDragging = true;
-        FDragOffset = event->globalPosition().toPoint() - pos();
+        FMover.Begin(event->globalPosition().toPoint());
         event->accept();
         return;
     }
@@ -300,8 +298,7 @@ void TForm6::mousePressEvent(QMouseEvent* event)
 
 void TForm6::mouseMoveEvent(QMouseEvent* event)
 {
-    if (FDragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - FDragOffset);
+    if ((event->buttons() & Qt::LeftButton) && FMover.Move(event->globalPosition().toPoint())) {
         event->accept();
         return;
     }
@@ -311,11 +308,6 @@ void TForm6::mouseMoveEvent(QMouseEvent* event)
 void TForm6::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        FDragging = false;
+        FMover.End();
     QWidget::mouseReleaseEvent(event);
-}
-
-void TForm6::ShowMixerFileError(const QString& text)
-{
-    QMessageBox::warning(parentWidget(), MixerTexts::ErrorCaption, text);
 }

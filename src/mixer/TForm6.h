@@ -2,7 +2,7 @@
 #pragma once
 
 #include "TMixerGame.h"
-#include "TMixerMessages.h"
+#include "TWindowMover.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -16,7 +16,7 @@ class TMyTrackBar;
 class TSpeedButton;
 struct TSettings;
 
-class TForm6 : public QWidget, public TMixerMessages
+class TForm6 : public QWidget
 {
     Q_OBJECT
 
@@ -32,9 +32,6 @@ public:
     void ResetMixer(const TMixerGame& game);
     // Before the engine loads a game: greys out every row without touching the rows or the engine.
     void DisableMixer();
-
-    // Mixer file failures, shown over the main window.
-    void ShowMixerFileError(const QString& text) override;
 
     static constexpr int RowCount = 16;
 
@@ -77,6 +74,5 @@ private:
     TSettings* FSettings = nullptr;
     // Set while the window itself puts values into widgets, so their handlers stay quiet.
     bool FUpdating = false;
-    bool FDragging = false;
-    QPoint FDragOffset;
+    TWindowMover FMover{*this};
 };

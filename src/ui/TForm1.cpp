@@ -4,9 +4,12 @@
 #include "TPaintBox.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QShowEvent>
 
 struct TForm1::TStandaloneState
@@ -69,6 +72,10 @@ void TForm1::CreateWidgets()
 void TForm1::ConnectWidgets()
 {
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
+    // Exactly Ctrl+Q: a shortcut with other modifiers is a different sequence.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TForm1::SetAppDir(const QString& appDir)
@@ -76,16 +83,19 @@ void TForm1::SetAppDir(const QString& appDir)
     FAppDir = appDir;
 }
 
-void TForm1::SetDisplayActions(IDisplayActions* actions)
+void TForm1::AttachEvents(TMainWindowEvents& events, IDisplayActions& actions, ITrackListTheme& trackList)
 {
-    FMouse->SetActions(actions);
+    FEvents = &events;
+    FMouse->SetActions(&actions);
+    FTrackListTheme = &trackList;
 }
 
-void TForm1::SetTrackListTheme(ITrackListTheme* trackList)
+TMainWindowEvents& TForm1::Events() const
 {
-    FTrackListTheme = trackList;
-    if (FTrackListTheme)
-        FTrackListTheme->ApplyTrackListTheme(FThemeData.Values);
+    Q_ASSERT_X(FEvents, "TForm1", "the main window is used before the program attached itself");
+    if (!FEvents)
+        qFatal("TForm1: the main window is used before the program attached itself");
+    return *FEvents;
 }
 
 void TForm1::Theme(const QString& name)
@@ -153,14 +163,42 @@ void TForm1::showEvent(QShowEvent* event)
     if (FShown || event->spontaneous())
         return;
     FShown = true;
-    // The playing and selection colours start from their defaults; Theme sets every value again.
-    FThemeData.Values.LW_PLAYINGCOLOR = TThemeValues().LW_PLAYINGCOLOR;
-    FThemeData.Values.LW_SELCOLOR = TThemeValues().LW_SELCOLOR;
-    Theme(FSettings.ThemeName);
-    FPanel->DrawDisplay(false);
+    Events().FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (FClosed)
+        return;
+    FClosed = true;
+    Events().FormClose();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (Events().FormKeyDown(event->key(), event->modifiers()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !FShown)
+        return;
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() != wasMinimized)
+        Events().ApplicationMinimized(isMinimized());
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event)
 {
     PopupMenu1->exec(event->globalPos());
+}
+
+void TForm1::SetAppMinimized(bool minimized)
+{
+    FPanel->AppMinimized = minimized;
 }

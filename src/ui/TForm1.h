@@ -8,12 +8,13 @@
 #include "ITrackListTheme.h"
 #include "MeterLevels.h"
 #include "PanelMouse.h"
+#include "TMainWindowEvents.h"
 #include "ThemeData.h"
 #include "ThemeLoader.h"
 
 #include "PlayerState.h"
-#include "TPlayerDisplay.h"
 #include "Settings.h"
+#include "TPlayerDisplay.h"
 
 #include <QWidget>
 
@@ -36,8 +37,9 @@ public:
 
     // The executable's folder with a trailing "/"; themes are found under it.
     void SetAppDir(const QString& appDir);
-    void SetDisplayActions(IDisplayActions* actions);
-    void SetTrackListTheme(ITrackListTheme* trackList);
+    // The program's side of the window, given once before the first showing. The window is
+    // useless without it: its show, close, keys and display clicks all go there.
+    void AttachEvents(TMainWindowEvents& events, IDisplayActions& actions, ITrackListTheme& trackList);
 
     // Applies a theme by name; empty for the built-in one.
     void Theme(const QString& name);
@@ -72,6 +74,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -80,6 +85,7 @@ private:
     void CreateWidgets();
     void ConnectWidgets();
     void PopupThemeClick(const QString& name);
+    TMainWindowEvents& Events() const;
 
     // Declared first: the references below may point into it.
     std::unique_ptr<TStandaloneState> FOwnState;
@@ -90,8 +96,10 @@ private:
 
     TThemeData FThemeData;
     QString FAppDir;
+    TMainWindowEvents* FEvents = nullptr;
     ITrackListTheme* FTrackListTheme = nullptr;
     bool FShown = false;
+    bool FClosed = false;
 
     QWidget* Shape1 = nullptr;
     TPaintBox* PaintBox1 = nullptr;

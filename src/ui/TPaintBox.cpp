@@ -65,11 +65,9 @@ void TPaintBox::SetPanelHint(const QString& hint, bool enabled)
 
 void TPaintBox::StartWindowMove(QPoint position)
 {
-    QWidget* top = window();
-    if (top->windowHandle() && top->windowHandle()->startSystemMove())
-        return;
-    FManualMove = true;
-    FMoveGrab = mapToGlobal(position) - top->pos();
+    if (!FMover)
+        FMover = std::make_unique<TWindowMover>(*window());
+    FMover->Begin(mapToGlobal(position));
 }
 
 void TPaintBox::paintEvent(QPaintEvent*)
@@ -94,21 +92,16 @@ void TPaintBox::mousePressEvent(QMouseEvent* event)
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event)
 {
-    if (FManualMove) {
-        QWidget* top = window();
-        top->move(event->globalPosition().toPoint() - FMoveGrab);
+    if (FMover && FMover->Move(event->globalPosition().toPoint()))
         return;
-    }
     if (FMouse)
         FMouse->MouseMove(event->position().toPoint());
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (FManualMove) {
-        FManualMove = false;
+    if (FMover && FMover->End())
         return;
-    }
     if (FMouse)
         FMouse->MouseUp(event->position().toPoint(), event->button() == Qt::LeftButton);
 }

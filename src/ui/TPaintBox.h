@@ -2,8 +2,11 @@
 #pragma once
 
 #include "IDisplayHost.h"
+#include "TWindowMover.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class TDisplayPanel;
 class TPanelMouse;
@@ -39,7 +42,6 @@ private:
     TDisplayPanel* FPanel = nullptr;
     TPanelMouse* FMouse = nullptr;
     bool FHintsEnabled = false;
-    // Where no window manager moves the window for us, we move it ourselves.
-    bool FManualMove = false;
-    QPoint FMoveGrab;
+    // Moves the window while the panel's background is dragged; made for the window we sit in.
+    std::unique_ptr<TWindowMover> FMover;
 };

@@ -13,8 +13,7 @@
 
 #include <cstring>
 
-
-TEST(PlayerCore, EngineEventsReachThePlayerOnlyWhileItExists)
+TEST(PlayerCore, EngineEventsReachThePlayer)
 {
     QTemporaryDir dir;
     const QString appDir = dir.path() + "/";
@@ -25,15 +24,13 @@ TEST(PlayerCore, EngineEventsReachThePlayerOnlyWhileItExists)
 
     TFakeEngine engine;
     TOstrelApp app(engine, appDir);
-    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
-    char buffer[M1SND_PATH_BUFFER_SIZE] = "demo.zip";
-    // Before the player exists nothing answers.
-    EXPECT_EQ(engine.Fire(M1_EVT_ROM_FILE, buffer, 0), 0);
-
     TQuietViews views;
     views.PlayEnabled = false;
+    char buffer[M1SND_PATH_BUFFER_SIZE] = "demo.zip";
     {
+        // As in the program: the player's event handling exists before the engine starts.
         TPlayerCore core(app, views, views, views);
+        app.FormCreate({0, 0, 388, 198, 400, 230}, false);
         EXPECT_EQ(engine.Fire(M1_EVT_ROM_FILE, buffer, 0), 1);
         EXPECT_EQ(QString::fromUtf8(buffer), QDir::cleanPath(appDir + "roms/demo.zip"));
 
@@ -43,9 +40,8 @@ TEST(PlayerCore, EngineEventsReachThePlayerOnlyWhileItExists)
         EXPECT_TRUE(views.PlayEnabled);
         EXPECT_TRUE(app.Player.IsPlaying);
         EXPECT_TRUE(app.Player.GameReady);
+        app.StopService();
+        app.WaitForIdleThreadEnd();
+        app.ShutdownEngine();
     }
-    std::strcpy(buffer, "demo.zip");
-    EXPECT_EQ(engine.Fire(M1_EVT_ROM_FILE, buffer, 0), 0);
-    app.BeginClose(nullptr);
-    app.FinishClose();
 }

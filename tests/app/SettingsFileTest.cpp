@@ -221,10 +221,16 @@ TEST(SettingsFile, ReadingEdgeCases)
         {"QUERYWORD:=0123456789012345678901234567890123456789",
          [](const TSettings& s) { return s.QueryWord == "01234567890123456789012345678901"; }},
         {"ROM_PATH:=C:\\roms\\;D:\\more",
-         [](const TSettings& s) { return s.RomPaths == QStringList{"C:\\roms", "D:\\more"}; }},
-        {"ROM_PATH:=a;;b;", [](const TSettings& s) { return s.RomPaths == QStringList{"a", "", "b"}; }},
+         [](const TSettings& s) {
+             return s.RomPaths == QStringList{"C:\\roms", "D:\\more"};
+         }},
+        {"ROM_PATH:=a;;b;",
+         [](const TSettings& s) {
+             return s.RomPaths == QStringList{"a", "", "b"};
+         }},
         {"ROM_PATH:=", [](const TSettings& s) { return s.RomPaths == QStringList{""}; }},
-        {"SORT_HISTORY:=1,2,3", [](const TSettings& s) { return s.SortHistory[0] == 1 && s.SortHistory[6] == 7; }},
+        {"SORT_HISTORY:=1,2,3",
+         [](const TSettings& s) { return s.SortHistory[0] == 1 && s.SortHistory[6] == 7; }},
         {"SORT_HISTORY:=-4,1,2,3,5,6,255",
          [](const TSettings& s) { return s.SortHistory[0] == -4 && s.SortHistory[6] == -1; }},
         {"TLFONTSTYLE:=abc", [](const TSettings& s) { return s.TrackListFont.Style == 0; }},
@@ -237,10 +243,12 @@ TEST(SettingsFile, ReadingEdgeCases)
         {"CHIP:=YM2151", [](const TSettings& s) { return s.ChipFilter == "YM2151"; }},
         {"WAV_PATH:=missing", [](const TSettings& s) { return s.WavPath == "waves"; }},
         {"WAV_PATH:=existing", [](const TSettings& s) { return s.WavPath == "existing"; }},
-        {"WAV_FILENAME_FORMAT:=%ZIP WAV_PATH:=x", [](const TSettings& s) {
+        {"WAV_FILENAME_FORMAT:=%ZIP WAV_PATH:=x",
+         [](const TSettings& s) {
              return s.WavFileNameFormat == "%ZIP WAV_PATH:=x" && s.WavPath == "waves";
          }},
-        {"SCROLL_SPEED:=0", [](const TSettings& s) { return s.ScrollStep == 0.6 && s.ScrollStep2 == 0.6 * 0.65; }},
+        {"SCROLL_SPEED:=0",
+         [](const TSettings& s) { return s.ScrollStep == 0.6 && s.ScrollStep2 == 0.6 * 0.65; }},
         {"SCROLL_SPEED:=9", [](const TSettings& s) { return s.ScrollSpeed == 2 && s.ScrollStep == 1.0; }},
         {"REFRESH_RATE:=1", [](const TSettings& s) { return s.TimerInterval == 30; }},
         {"REFRESH_RATE:=7", [](const TSettings& s) { return s.RefreshRate == 2 && s.TimerInterval == 16; }},
@@ -314,7 +322,8 @@ TEST(SettingsFile, PreReadRules)
     EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=on\r\n")));
     EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("THEME:=x\r\n")));
     // The first such line ends the reading.
-    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
+    EXPECT_FALSE(
+        PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
 }
 
 TEST(SettingsFile, SaveWritesAndReplacesWhole)

@@ -1,6 +1,7 @@
 // Tests of the start-up and shutdown sequences against the fake engine.
 #include "TFakeEngine.h"
 #include "TOstrelApp.h"
+#include "TestWait.h"
 #include "m1snd.h"
 
 #include <QDir>
@@ -17,6 +18,17 @@ std::vector<std::pair<int, int>> Options(const TFakeEngine& engine)
         if (c.Op == "SetOption")
             out.emplace_back(c.A, c.B);
     return out;
+}
+
+// The closing steps of the main window, in their order.
+bool CloseApp(TOstrelApp& app, QString* error)
+{
+    app.StopService();
+    app.SaveMixerFile();
+    const bool saved = app.SaveSettings(error);
+    app.WaitForIdleThreadEnd();
+    app.ShutdownEngine();
+    return saved;
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -38,7 +50,8 @@ TEST(Startup, EngineGetsTheStoredOptionsInOrderAroundInit)
 
     const auto calls = engine.Calls();
     ASSERT_GE(calls.size(), 10u);
-    const std::vector<std::pair<int, int>> before = {{4, -1}, {9, 100}, {7, 22050}, {0, 0}, {2, 0}, {5, 0}, {11, 40}};
+    const std::vector<std::pair<int, int>> before = {{4, -1}, {9, 100}, {7, 22050}, {0, 0},
+                                                     {2, 0},  {5, 0},   {11, 40}};
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(calls[i].Op, "SetOption");
         EXPECT_EQ(std::make_pair(calls[i].A, calls[i].B), before[i]) << i;
@@ -78,15 +91,17 @@ TEST(Startup, CloseStopsSavesWaitsForTheIdleThreadThenShutsDown)
     TFakeEngine engine;
     TOstrelApp app(engine, appDir);
     app.FormCreate({0, 0, 388, 198, 400, 230}, false);
-    app.FormShow();
-    QThread::msleep(80);
-    EXPECT_GT(engine.CountRun(M1_CMD_IDLE), 0);
+    app.StartIdleThread();
+    EXPECT_TRUE(WaitUntil([&engine] { return engine.CountRun(M1_CMD_IDLE) > 0; }));
 
     app.Settings.MainLeft = 321;
     QString error;
-    EXPECT_TRUE(app.BeginClose(&error));
+    app.StopService();
     EXPECT_FALSE(app.Player.IdleOn);
-    app.FinishClose();
+    app.SaveMixerFile();
+    EXPECT_TRUE(app.SaveSettings(&error));
+    app.WaitForIdleThreadEnd();
+    app.ShutdownEngine();
     EXPECT_FALSE(app.ThreadOn());
 
     const auto calls = engine.Calls();
@@ -96,7 +111,9 @@ TEST(Startup, CloseStopsSavesWaitsForTheIdleThreadThenShutsDown)
     auto stop = std::find_if(calls.begin(), calls.end(),
                              [](const TEngineCall& c) { return c.Op == "Run" && c.A == M1_CMD_STOP; });
     ASSERT_NE(stop, calls.end());
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const TEngineCall& c) { return c.Op == "Shutdown"; }), 1);
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [](const TEngineCall& c) { return c.Op == "Shutdown"; }),
+        1);
 
     QFile saved(appDir + "ostrel.ini");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -112,8 +129,8 @@ TEST(Startup, CloseWhileLoadingStillWritesSettings)
     app.FormCreate({0, 0, 388, 198, 400, 230}, false);
     app.Player.Loading = true;
     QString error;
-    EXPECT_TRUE(app.BeginClose(&error));
-    app.FinishClose();
+    EXPECT_TRUE(CloseApp(app, &error));
+
     EXPECT_TRUE(QFile::exists(appDir + "ostrel.ini"));
 }
 
@@ -127,9 +144,9 @@ TEST(Startup, UnwritableSettingsAreReportedAndClosingCompletes)
     // A folder where the file should be: no user of any rights can replace it with a file.
     ASSERT_TRUE(QDir(appDir).mkdir("ostrel.ini"));
     QString error;
-    EXPECT_FALSE(app.BeginClose(&error));
+    EXPECT_FALSE(CloseApp(app, &error));
     EXPECT_FALSE(error.isEmpty());
-    app.FinishClose();
+
     EXPECT_EQ(engine.Calls().back().Op, "Shutdown");
 }
 
@@ -166,8 +183,8 @@ TEST(Startup, CloseSavesTheLoadedGamesMixerUnlessALoadIsInProgress)
         row.Level = 40;
         app.Mixer.MixerRows = {row};
         QString error;
-        EXPECT_TRUE(app.BeginClose(&error));
-        app.FinishClose();
+        EXPECT_TRUE(CloseApp(app, &error));
+
         EXPECT_EQ(QFile::exists(appDir + "m1cfg/demo.cfg"), !loading) << loading;
         EXPECT_TRUE(QFile::exists(appDir + "ostrel.ini"));
     }

@@ -284,23 +284,3 @@ TEST_F(MixerWindowTest, ButtonPicturesFollowThePixelRatio)
     }
     EXPECT_EQ(button->ImageIndex(), 1);
 }
-
-TEST(MixerWindow, FileErrorsShowAMessageBoxOverTheMainWindow)
-{
-    QWidget main;
-    TForm6 form(&main);
-    QString caption, text;
-    QWidget* parent = nullptr;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            caption = box->windowTitle();
-            text = box->text();
-            parent = box->parentWidget();
-            box->accept();
-        }
-    });
-    form.ShowMixerFileError("The mixer file could not be written:\nm1cfg/sf2.cfg\n\nDisk full");
-    EXPECT_EQ(caption, "Mixer file error");
-    EXPECT_EQ(text, "The mixer file could not be written:\nm1cfg/sf2.cfg\n\nDisk full");
-    EXPECT_EQ(parent, &main);
-}

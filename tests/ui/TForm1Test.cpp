@@ -61,6 +61,20 @@ public:
     QStringList Errors;
 };
 
+// The program's side of the window, doing nothing: the window shows on its own.
+class TQuietEvents : public TMainWindowEvents, public IDisplayActions, public ITrackListTheme
+{
+public:
+    void FormShow() override {}
+    void FormClose() override {}
+    bool FormKeyDown(int, Qt::KeyboardModifiers) override { return false; }
+    void ApplicationMinimized(bool) override {}
+    void ToggleNormalize() override {}
+    void ToggleListMode() override {}
+    void ToggleHexNumber() override {}
+    void ApplyTrackListTheme(const TThemeValues&) override {}
+};
+
 } // namespace
 
 TEST(TForm1Test, PanelSitsInItsFrameAtTheDesignPlaces)
@@ -120,6 +134,8 @@ TEST(TForm1Test, ThemeColoursTheFrame)
 TEST(TForm1Test, RendersReviewPictures)
 {
     TQuietForm1 form;
+    TQuietEvents events;
+    form.AttachEvents(events, events, events);
     form.SetAppDir(qEnvironmentVariable("OSTREL_RUN_DIR") + QLatin1Char('/'));
     form.show();
     FillDemoState(form);

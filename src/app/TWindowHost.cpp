@@ -1,0 +1,251 @@
+// TWindowHost: the program's start, run and end as the windows see it.
+#include "TWindowHost.h"
+
+#include "EngineEventTexts.h"
+#include "MixerTexts.h"
+#include "SettingsFile.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TOstrelApp.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+
+namespace {
+
+int To96(int pixels, const QWidget& w)
+{
+    const double dpi = w.logicalDpiX() > 0 ? w.logicalDpiX() : 96;
+    return static_cast<int>(std::lround(pixels * 96.0 / dpi));
+}
+
+bool OnDesktop(const QPoint& point)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->virtualGeometry().contains(point))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
+    : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main)
+{
+    // The player's event handling is attached (by the core) before the engine starts.
+    FApp.SetMixerMessages(*this);
+
+    // TForm1: defaults, settings, engine, catalogue; then the window takes what it shows.
+    TForm1& main = FForms.Main;
+    main.setWindowTitle(InstanceName);
+    FApp.FormCreate(GeometryOf(main), QLocale::system().territory() == QLocale::Japan);
+    main.SetAppDir(FApp.AppDir);
+    main.AttachEvents(*this, *this, *this);
+    // Always on top is a window flag: set while the window is still hidden, it needs no second showing.
+    main.setWindowFlag(Qt::WindowStaysOnTopHint, FApp.Settings.AlwaysOnTop);
+    // The display keeps its frame rate best with a precise timer; 17 ms until a rate is read.
+    FTimer1.setTimerType(Qt::PreciseTimer);
+    FTimer1.setInterval(FApp.Settings.TimerInterval);
+    connect(&FTimer1, &QTimer::timeout, this, &TWindowHost::Timer1Timer);
+
+    // TForm2: its creation sets the engine's normalisation from the setting.
+    FCore.Player.SetNormalize(FApp.Settings.Normalize);
+
+    // TForm6: the Mixer works on the program's mixer rows and keeps its place in the settings.
+    FForms.Mixer.AttachMixer(FApp.MixerControl, FApp.Settings);
+
+    FCreatingForms = false;
+}
+
+TWindowHost::~TWindowHost() = default;
+
+TMainGeometry TWindowHost::GeometryOf(const QWidget& window)
+{
+    TMainGeometry g;
+    g.Left = window.x();
+    g.Top = window.y();
+    g.Width96 = To96(window.width(), window);
+    g.Height96 = To96(window.height(), window);
+    // Before the first showing the window manager has not framed the window yet: count the
+    // title bar the style reports, so that the default Track List position sits below it.
+    const QRect frame = window.frameGeometry();
+    g.FrameWidth = frame.width();
+    g.FrameHeight = frame.height();
+    if (frame == window.geometry())
+        g.FrameHeight += window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return g;
+}
+
+void TWindowHost::FormShow()
+{
+    TSettings& s = FApp.Settings;
+    // The output volume is read here once the volume control exists.
+    FCore.Player.SetHexNumber(s.Hexadecimal);
+    FForms.Main.Theme(s.ThemeName);
+    FForms.Main.DrawDisplay(false);
+    const QPoint stored(s.MainLeft, s.MainTop);
+    if (OnDesktop(stored))
+        FForms.Main.move(stored);
+    // The rest waits until the main window is on screen, so that no box and no tool window
+    // appears without it.
+    QMetaObject::invokeMethod(this, &TWindowHost::FormShown, Qt::QueuedConnection);
+}
+
+void TWindowHost::FormShown()
+{
+    TSettings& s = FApp.Settings;
+    QWidget* main = &FForms.Main;
+    if (s.Language == 1 && !FApp.GameNamesLoaded)
+        QMessageBox::warning(main, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
+    if (!FApp.SettingsWarnings.isEmpty())
+        QMessageBox::warning(main, ApplicationTitle,
+                             SettingsWarningText(FApp.SettingsPath(), FApp.SettingsWarnings));
+    // A close during one of the boxes above has already ended the program's service.
+    if (!main->isVisible())
+        return;
+
+    if (s.ShowTrackList)
+        FForms.TrackList.show();
+    if (s.ShowMixer)
+        FForms.Mixer.show();
+    FTimer1.setInterval(s.TimerInterval);
+    FTimer1.start();
+    FApp.StartIdleThread();
+    // Always on top was set as a window flag before the first showing.
+}
+
+void TWindowHost::FormClose()
+{
+    FTimer1.stop();
+    FApp.StopService();
+    FApp.SaveMixerFile();
+    StoreWindowGeometry();
+    QString error;
+    if (!FApp.SaveSettings(&error))
+        QMessageBox::critical(&FForms.Main, ApplicationTitle,
+                              SettingsSaveErrorText(FApp.SettingsPath(), error));
+    FApp.WaitForIdleThreadEnd();
+    FApp.ShutdownEngine();
+    QCoreApplication::quit();
+}
+
+bool TWindowHost::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    return FCore.Keys.FormKeyDown(key, modifiers);
+}
+
+void TWindowHost::ApplicationMinimized(bool minimized)
+{
+    FForms.Main.SetAppMinimized(minimized);
+    if (minimized) {
+        // The tool windows go with the application; the main window's task bar entry brings all back.
+        FForms.TrackList.hide();
+        FForms.Mixer.hide();
+        return;
+    }
+    if (FApp.Settings.ShowMixer)
+        FForms.Mixer.show();
+    if (FApp.Settings.ShowTrackList)
+        FForms.TrackList.show();
+    FForms.Main.activateWindow();
+}
+
+void TWindowHost::StoreWindowGeometry()
+{
+    TSettings& s = FApp.Settings;
+    s.MainLeft = FForms.Main.x();
+    s.MainTop = FForms.Main.y();
+    s.MixLeft = FForms.Mixer.x();
+    s.MixTop = FForms.Mixer.y();
+    // The Track List and the ROM Browser keep the places read from the settings until their
+    // windows have contents of their own to place.
+}
+
+void TWindowHost::Timer1Timer()
+{
+    FCore.PlayTimer.Timer1Timer();
+}
+
+void TWindowHost::ModifyTrayIcon(const QString& tip)
+{
+    // The notification-area icon shows it once the tray exists.
+    FTrayTip = tip;
+}
+
+void TWindowHost::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TWindowHost::SetTransportEnabled(bool enabled)
+{
+    // The transport buttons follow this once the main window has them.
+    FTransportEnabled = enabled;
+}
+
+void TWindowHost::StartTimer1()
+{
+    FTimer1.start();
+}
+
+void TWindowHost::ShowCoreError(const QString& text)
+{
+    QMessageBox::critical(&FForms.Main, CoreErrorCaption, text);
+}
+
+void TWindowHost::CloseMainWindow()
+{
+    FForms.Main.close();
+}
+
+void TWindowHost::MinimizeApplication()
+{
+    // The window's state change hides the tool windows with it.
+    FForms.Main.showMinimized();
+}
+
+void TWindowHost::ChangeVolume(int)
+{
+    // The output volume comes with the main window's volume control.
+}
+
+void TWindowHost::Load()
+{
+    // Loading a game comes with the ROM Browser.
+}
+
+void TWindowHost::ToggleNormalize()
+{
+    FCore.Player.SetNormalize(!FApp.Player.NormalizeActive);
+}
+
+void TWindowHost::ToggleListMode()
+{
+    FCore.Player.SetListMode(!FApp.Player.ListMode);
+    FCore.Player.ShowSongName(FApp.Player.CurSong);
+}
+
+void TWindowHost::ToggleHexNumber()
+{
+    FCore.Player.SetHexNumber(!FApp.Settings.Hexadecimal);
+}
+
+void TWindowHost::ApplyTrackListTheme(const TThemeValues&)
+{
+    // The Track List takes the theme's colours once it has a list to colour.
+}
+
+void TWindowHost::ShowMixerFileError(const QString& text)
+{
+    QMessageBox::warning(&FForms.Main, MixerTexts::ErrorCaption, text);
+}

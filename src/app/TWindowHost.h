@@ -1,0 +1,85 @@
+// TWindowHost: joins the six windows to the program's logic. It answers what the logic asks of the
+// windows and runs the main window's start-up, showing and closing as one sequence each.
+#pragma once
+
+#include "IDisplayActions.h"
+#include "ITrackListTheme.h"
+#include "TForms.h"
+#include "TMainWindowEvents.h"
+#include "TMixerMessages.h"
+#include "TPlayerCore.h"
+#include "TPlayerWindow.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class TOstrelApp;
+struct TMainGeometry;
+class QWidget;
+
+class TWindowHost : public QObject,
+                    public TMainWindowEvents,
+                    public TPlayerWindow,
+                    public IDisplayActions,
+                    public ITrackListTheme,
+                    public TMixerMessages
+{
+    Q_OBJECT
+
+public:
+    // Built once, right after the windows: runs the creation steps of every window in order
+    // (the main window's starts the engine and reads the settings and the catalogue).
+    TWindowHost(TOstrelApp& app, const TForms& forms);
+    ~TWindowHost() override;
+
+    // The main window's geometry as the settings' defaults derive from it.
+    static TMainGeometry GeometryOf(const QWidget& window);
+
+    // The main window's events.
+    void FormShow() override;
+    void FormClose() override;
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void ApplicationMinimized(bool minimized) override;
+
+    // What the player asks of the main window.
+    void ModifyTrayIcon(const QString& tip) override;
+    void ProcessMessages() override;
+    void SetTransportEnabled(bool enabled) override;
+    bool IsPlayEnabled() const override { return FTransportEnabled; }
+    void StartTimer1() override;
+    void ShowCoreError(const QString& text) override;
+    void CloseMainWindow() override;
+    void MinimizeApplication() override;
+    void ChangeVolume(int delta) override;
+    void Load() override;
+
+    // Clicks on the display.
+    void ToggleNormalize() override;
+    void ToggleListMode() override;
+    void ToggleHexNumber() override;
+
+    void ApplyTrackListTheme(const TThemeValues& values) override;
+    void ShowMixerFileError(const QString& text) override;
+
+    QTimer& Timer1() { return FTimer1; }
+    TPlayerCore& Core() { return FCore; }
+    const QString& TrayTip() const { return FTrayTip; }
+    // True while the windows are being created: moves of the main window then carry nothing along.
+    bool CreatingForms() const { return FCreatingForms; }
+
+private:
+    // The second half of the first showing, once the main window is on screen.
+    void FormShown();
+    void Timer1Timer();
+    void StoreWindowGeometry();
+
+    TOstrelApp& FApp;
+    TForms FForms;
+    TPlayerCore FCore;
+    QTimer FTimer1;
+    QString FTrayTip;
+    QList<std::pair<QString, QString>> FThemeMessages; // text and caption, shown once on screen
+    bool FTransportEnabled = false;
+    bool FCreatingForms = true;
+};

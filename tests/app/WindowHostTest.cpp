@@ -1,0 +1,257 @@
+// Window tests of the program's start, run and end as the six windows see them: the order of the
+// first showing, the display's clicks, minimising, and what the settings file keeps.
+#include "PanelLayout.h"
+#include "SettingsFile.h"
+#include "TFakeEngine.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TOstrelApp.h"
+#include "TPaintBox.h"
+#include "TWindowHost.h"
+#include "TestWait.h"
+#include "m1snd.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// The program as main() builds it, over a folder of the test's own.
+class WindowHostTest : public ::testing::Test
+{
+protected:
+    void Start(const QByteArray& ini)
+    {
+        FAppDir = FDir.path() + QStringLiteral("/");
+        if (!ini.isNull())
+            WriteFile(FAppDir + QStringLiteral("ostrel.ini"), ini);
+        FApp.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir));
+        FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
+        FForm2.emplace(&*FForm1);
+        FForm3.emplace(&*FForm1);
+        FForm4.emplace(&*FForm1);
+        FForm5.emplace(&*FForm1);
+        FForm6.emplace(&*FForm1);
+        FHost.emplace(*FApp, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
+    }
+
+    // Shows the main window and waits until the first showing has run to its end.
+    void Show()
+    {
+        FForm1->show();
+        ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().isActive(); }));
+    }
+
+    QByteArray SavedIni() const
+    {
+        QFile file(FAppDir + QStringLiteral("ostrel.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // A click on the display at a point of the panel's own coordinates.
+    void ClickPanel(const TPanelRect& rect)
+    {
+        TPaintBox* box = FForm1->Panel();
+        const QPoint at(ScaleX((rect.Left + rect.Right) / 2, box->width()),
+                        ScaleY((rect.Top + rect.Bottom) / 2, box->height()));
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    QTemporaryDir FDir;
+    QString FAppDir;
+    TFakeEngine FEngine;
+    // Declared in creation order, so they go in reverse: the host first, the application last.
+    std::optional<TOstrelApp> FApp;
+    std::optional<TForm1> FForm1;
+    std::optional<TForm2> FForm2;
+    std::optional<TForm3> FForm3;
+    std::optional<TForm4> FForm4;
+    std::optional<TForm5> FForm5;
+    std::optional<TForm6> FForm6;
+    std::optional<TWindowHost> FHost;
+};
+
+// What the program looked like while a modal box was up.
+struct TBoxMoment
+{
+    QString Caption;
+    QString Text;
+    bool TrackListVisible = false;
+    bool MixerVisible = false;
+    bool TimerActive = false;
+    bool IdleThreadOn = false;
+};
+
+} // namespace
+
+TEST_F(WindowHostTest, ShowStartsTheServiceAndCloseEndsItInOrder)
+{
+    Start("REFRESH_RATE:=1\r\nLIST:=ON\r\nMIXING:=OFF\r\nALWAYS_ON_TOP:=ON\r\n");
+    EXPECT_TRUE(FForm1->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(FForm1->windowTitle(), InstanceName);
+
+    Show();
+    EXPECT_EQ(FHost->Timer1().interval(), 30);
+    EXPECT_TRUE(FForm2->isVisible());
+    EXPECT_FALSE(FForm6->isVisible());
+    EXPECT_TRUE(FApp->ThreadOn());
+    EXPECT_TRUE(WaitUntil([this] { return FEngine.CountRun(M1_CMD_IDLE) > 0; }));
+
+    FForm1->close();
+    EXPECT_FALSE(FHost->Timer1().isActive());
+    EXPECT_FALSE(FApp->ThreadOn());
+    EXPECT_EQ(FEngine.Calls().back().Op, "Shutdown");
+    const QByteArray saved = SavedIni();
+    EXPECT_TRUE(saved.contains("REFRESH_RATE:=1\r\n"));
+    EXPECT_TRUE(saved.contains("MIXING:=OFF\r\n"));
+}
+
+// The theme comes first; its error box must be dismissed before the tool windows appear and the
+// timer and the idle service start.
+TEST_F(WindowHostTest, AThemeErrorBoxComesBeforeTheToolWindowsAndTheTimer)
+{
+    WriteFile(FDir.path() + QStringLiteral("/themes/broken/colors.ini"), "MW_FRAMECOLOR:=zz\r\n");
+    Start("THEME:=broken\r\nLIST:=ON\r\nMIXING:=ON\r\n");
+
+    std::optional<TBoxMoment> moment;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || moment)
+            return;
+        moment =
+            TBoxMoment{box->windowTitle(),         box->text(),     FForm2->isVisible(), FForm6->isVisible(),
+                       FHost->Timer1().isActive(), FApp->ThreadOn()};
+        box->accept();
+    });
+    watch.start(5);
+    Show();
+    watch.stop();
+
+    ASSERT_TRUE(moment.has_value()) << "no theme error box";
+    EXPECT_EQ(moment->Caption, QStringLiteral("Theme Load Error"));
+    EXPECT_TRUE(moment->Text.contains(QStringLiteral("invalid color value in line 1")));
+    EXPECT_FALSE(moment->TrackListVisible);
+    EXPECT_FALSE(moment->MixerVisible);
+    EXPECT_FALSE(moment->TimerActive);
+    EXPECT_FALSE(moment->IdleThreadOn);
+    // After the box: the built-in theme, the tool windows, the timer.
+    EXPECT_TRUE(FApp->Settings.ThemeName.isEmpty());
+    EXPECT_TRUE(FForm2->isVisible());
+    EXPECT_TRUE(FForm6->isVisible());
+    FForm1->close();
+}
+
+// Each click on the display changes a setting that the file keeps after exit.
+TEST_F(WindowHostTest, DisplayClicksChangeTheSettingsThatAreSaved)
+{
+    Start("NORMALIZE:=ON\r\nHEXADECIMAL:=OFF\r\nAUTO_MOVE_ON:=ON\r\nPEAKS:=ON\r\n");
+    Show();
+    ASSERT_TRUE(FApp->Player.NormalizeActive);
+
+    ClickPanel(PanelLayout::NormIconRect);
+    EXPECT_FALSE(FApp->Player.NormalizeActive);
+    EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
+              (TEngineCall{"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}}));
+    ClickPanel(PanelLayout::NumberRect);
+    EXPECT_TRUE(FApp->Settings.Hexadecimal);
+    ClickPanel(PanelLayout::NextIconRect);
+    ClickPanel(PanelLayout::MeterRect);
+
+    // The list icon acts only with a track list; list mode belongs to the loaded game, not to
+    // the settings.
+    ClickPanel(PanelLayout::ListIconRect);
+    EXPECT_FALSE(FApp->Player.ListMode);
+    FApp->Player.HasList = true;
+    ClickPanel(PanelLayout::ListIconRect);
+    EXPECT_TRUE(FApp->Player.ListMode);
+
+    FForm1->close();
+    const QByteArray saved = SavedIni();
+    for (const char* line :
+         {"NORMALIZE:=OFF\r\n", "HEXADECIMAL:=ON\r\n", "AUTO_MOVE_ON:=OFF\r\n", "PEAKS:=OFF\r\n"})
+        EXPECT_TRUE(saved.contains(line)) << line;
+}
+
+// Values of windows that have nothing of their own to place yet, and the key only the entry point
+// reads, go back to the file as they were read; NORMALIZE decides the engine's state at start.
+TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
+{
+    const QByteArray kept[] = {"LIST_X:=123\r\n",   "LIST_Y:=45\r\n",   "LIST_W:=300\r\n",
+                               "LIST_H:=200\r\n",   "SELECT:=demo\r\n", "ALLOW_MULTI_INSTANCE:=ON\r\n",
+                               "NORMALIZE:=OFF\r\n"};
+    QByteArray ini;
+    for (const QByteArray& line : kept)
+        ini += line;
+    Start(ini);
+    // Normalisation ends up off in the engine, and the NORM icon shows it off.
+    EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
+              (TEngineCall{"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}}));
+    EXPECT_FALSE(FApp->Player.NormalizeActive);
+    Show();
+    FForm2->move(700, 600); // the placeholder Track List's own place must not be written
+    FForm1->close();
+    const QByteArray saved = SavedIni();
+    for (const QByteArray& line : kept)
+        EXPECT_TRUE(saved.contains(line)) << line.constData();
+}
+
+TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)
+{
+    Start("LIST:=ON\r\nMIXING:=ON\r\n");
+    Show();
+    ASSERT_TRUE(FForm2->isVisible());
+    ASSERT_TRUE(FForm6->isVisible());
+
+    QTest::keyClick(&*FForm1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(FForm1->isMinimized());
+    EXPECT_FALSE(FForm2->isVisible());
+    EXPECT_FALSE(FForm6->isVisible());
+    EXPECT_TRUE(FForm1->DisplayPanel().AppMinimized);
+
+    FForm1->showNormal();
+    EXPECT_TRUE(FForm2->isVisible());
+    EXPECT_TRUE(FForm6->isVisible());
+    EXPECT_FALSE(FForm1->DisplayPanel().AppMinimized);
+    FForm1->close();
+}
+
+TEST_F(WindowHostTest, MixerFileErrorsShowABoxOverTheMainWindow)
+{
+    Start(QByteArray());
+    QString caption, text;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            caption = box->windowTitle();
+            text = box->text();
+            parent = box->parentWidget();
+            box->accept();
+        }
+    });
+    FApp->ShowMixerFileError("The mixer file could not be written:\nm1cfg/sf2.cfg\n\nDisk full");
+    EXPECT_EQ(caption, "Mixer file error");
+    EXPECT_EQ(text, "The mixer file could not be written:\nm1cfg/sf2.cfg\n\nDisk full");
+    EXPECT_EQ(parent, &*FForm1);
+}
