@@ -4,7 +4,6 @@
 #include "RomAudit.h"
 #include "RomStatusFile.h"
 #include "RomView.h"
-#include "Settings.h"
 #include "TEngine.h"
 #include "TViewSortCache.h"
 #include "m1snd.h"
@@ -80,13 +79,13 @@ TCatalog& BenchCatalog()
 void BuildViewListKeptSort(benchmark::State& state, const QString& query)
 {
     TCatalog& catalog = BenchCatalog();
-    TSettings settings;
-    settings.QueryWord = query;
+    TViewFilter filter;
+    filter.QueryWord = query;
     TViewList view;
     TViewSortCache cache;
-    BuildViewList(catalog, settings, view, &cache);
+    BuildViewList(catalog, filter, view, &cache);
     for (auto _ : state) {
-        BuildViewList(catalog, settings, view, &cache);
+        BuildViewList(catalog, filter, view, &cache);
         benchmark::DoNotOptimize(view.data());
     }
     state.counters["rows"] = static_cast<double>(view.size());
@@ -108,10 +107,10 @@ BENCHMARK(BM_BuildViewList_SearchNoMatch)->Unit(benchmark::kMillisecond);
 void BM_BuildViewList_NoFilterUncached(benchmark::State& state)
 {
     TCatalog& catalog = BenchCatalog();
-    TSettings settings;
+    TViewFilter filter;
     TViewList view;
     for (auto _ : state) {
-        BuildViewList(catalog, settings, view);
+        BuildViewList(catalog, filter, view);
         benchmark::DoNotOptimize(view.data());
     }
 }
@@ -120,11 +119,11 @@ BENCHMARK(BM_BuildViewList_NoFilterUncached)->Unit(benchmark::kMillisecond);
 void BM_BuildViewList_SearchUncached(benchmark::State& state)
 {
     TCatalog& catalog = BenchCatalog();
-    TSettings settings;
-    settings.QueryWord = QStringLiteral("dragon");
+    TViewFilter filter;
+    filter.QueryWord = QStringLiteral("dragon");
     TViewList view;
     for (auto _ : state) {
-        BuildViewList(catalog, settings, view);
+        BuildViewList(catalog, filter, view);
         benchmark::DoNotOptimize(view.data());
     }
 }
@@ -135,14 +134,14 @@ BENCHMARK(BM_BuildViewList_SearchUncached)->Unit(benchmark::kMillisecond);
 void BM_BuildViewList_SortBy(benchmark::State& state)
 {
     TCatalog& catalog = BenchCatalog();
-    TSettings settings;
+    TViewFilter filter;
     const int key = static_cast<int>(state.range(0));
-    PromoteSortKey(settings.SortHistory, std::abs(key));
+    PromoteSortKey(filter.SortHistory, std::abs(key));
     if (key < 0)
-        PromoteSortKey(settings.SortHistory, -key);
+        PromoteSortKey(filter.SortHistory, -key);
     TViewList view;
     for (auto _ : state) {
-        BuildViewList(catalog, settings, view);
+        BuildViewList(catalog, filter, view);
         benchmark::DoNotOptimize(view.data());
     }
 }

@@ -2,8 +2,9 @@
 // timer tick without the display.
 #include "TEngineEvents.h"
 #include "TPlayTimer.h"
-#include "TQuietViews.h"
 #include "TPlayer.h"
+#include "TPlayerEvents.h"
+#include "TQuietViews.h"
 #include "TTrackListFile.h"
 #include "TVUMeter.h"
 #include "m1snd.h"
@@ -60,10 +61,11 @@ struct TPlayerRig
     TStepClock Clock;
     TVUMeter Meter;
     TNullWindows Windows;
-    TPlayer Player{State, Settings, Engine, Clock, Meter, Windows, Windows, Windows};
-    TPlayTimer Timer{State, Settings, Engine, Clock, Player, Windows, Windows};
-    TEngineEvents Events{State,   Settings,           Engine, Clock, Player, Meter, Windows,
-                         Windows, QStringLiteral("/")};
+    TPlayerContext Context{State, Settings, Engine, Clock, Meter, Windows, Windows, Windows};
+    TPlayer Player{Context};
+    TPlayTimer Timer{Context, Player};
+    TPlayerEvents PlayerEvents{Context, Player};
+    TEngineEvents Events{Engine, Meter, PlayerEvents, QStringLiteral("/")};
 };
 
 void BM_Event9Block1024(benchmark::State& state)

@@ -5,13 +5,20 @@
 
 TPlayerCore::TPlayerCore(TOstrelApp& app, TPlayerWindow& window, TTrackListPanel& trackList,
                          TPlayerDisplay& display)
-    : Player(app.Player, app.Settings, app.Engine, app.Clock, app.Meter, window, trackList, display),
-      PlayTimer(app.Player, app.Settings, app.Engine, app.Clock, Player, display, trackList),
-      Keys(app.Player, app.Clock, Player, window, trackList),
-      Events(app.Player, app.Settings, app.Engine, app.Clock, Player, app.Meter, window, trackList, app.AppDir),
-      FApp(app)
+    : TPlayerCore(app,
+                  {app.Player, app.Settings, app.Engine, app.Clock, app.Meter, window, trackList, display})
+{
+}
+
+TPlayerCore::TPlayerCore(TOstrelApp& app, const TPlayerContext& context)
+    : Player(context), PlayTimer(context, Player),
+      Keys(context.State, context.Clock, Player, context.Window, context.TrackList),
+      PlayerEvents(context, Player), Events(app.Engine, app.Meter, PlayerEvents, app.AppDir), FApp(app)
 {
     FApp.SetEventHandler(&Events);
 }
 
-TPlayerCore::~TPlayerCore() { FApp.SetEventHandler(nullptr); }
+TPlayerCore::~TPlayerCore()
+{
+    FApp.SetEventHandler(nullptr);
+}

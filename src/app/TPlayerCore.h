@@ -1,10 +1,11 @@
-// TPlayerCore: the player's operations, its play timer, its keys and the engine event handling,
-// made once the windows they act on exist.
+// TPlayerCore: the player's operations, play timer, keys and answers to engine events, and the
+// engine event handling, made once the windows they act on exist.
 #pragma once
 
 #include "TEngineEvents.h"
 #include "TPlayTimer.h"
 #include "TPlayer.h"
+#include "TPlayerEvents.h"
 #include "TPlayerKeys.h"
 
 class TOstrelApp;
@@ -19,8 +20,11 @@ public:
     TPlayer Player;
     TPlayTimer PlayTimer;
     TPlayerKeys Keys;
+    TPlayerEvents PlayerEvents;
     TEngineEvents Events;
 
 private:
+    TPlayerCore(TOstrelApp& app, const TPlayerContext& context);
+
     TOstrelApp& FApp;
 };

@@ -2,7 +2,6 @@
 #include "RomView.h"
 
 #include "CatalogText.h"
-#include "Settings.h"
 #include "TViewSortCache.h"
 
 #include <algorithm>
@@ -107,26 +106,26 @@ void SortViewList(TViewList& viewList, const TSortHistory& history)
     });
 }
 
-void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& viewList, TViewSortCache* cache,
+void BuildViewList(TCatalog& catalog, const TViewFilter& filter, TViewList& viewList, TViewSortCache* cache,
                    const QLocale& locale)
 {
     const TLocaleCase localeCase(locale);
-    const TSearchTerm term = MakeSearchTerm(settings.QueryWord, localeCase);
-    const bool byMaker = !IsFilterOff(settings.MakerFilter, MakerPlaceholder);
-    const bool bySystem = !IsFilterOff(settings.SystemFilter, SystemPlaceholder);
-    const bool byChip = !IsFilterOff(settings.ChipFilter, ChipPlaceholder);
+    const TSearchTerm term = MakeSearchTerm(filter.QueryWord, localeCase);
+    const bool byMaker = !IsFilterOff(filter.MakerFilter, MakerPlaceholder);
+    const bool bySystem = !IsFilterOff(filter.SystemFilter, SystemPlaceholder);
+    const bool byChip = !IsFilterOff(filter.ChipFilter, ChipPlaceholder);
 
     const auto passes = [&](const TROMList& rom) {
-        return PassesCondition(rom, settings.RomCondition) && MatchesSearch(rom, term, localeCase) &&
-               (!byMaker || rom.Maker.contains(settings.MakerFilter)) &&
-               (!bySystem || rom.System.contains(settings.SystemFilter)) &&
-               (!byChip || rom.Hard.contains(settings.ChipFilter));
+        return PassesCondition(rom, filter.RomCondition) && MatchesSearch(rom, term, localeCase) &&
+               (!byMaker || rom.Maker.contains(filter.MakerFilter)) &&
+               (!bySystem || rom.System.contains(filter.SystemFilter)) &&
+               (!byChip || rom.Hard.contains(filter.ChipFilter));
     };
 
     viewList.clear();
     viewList.reserve(catalog.RomList.size());
     if (cache) {
-        const std::vector<TROMList*>& sorted = cache->Sorted(catalog, settings.SortHistory);
+        const std::vector<TROMList*>& sorted = cache->Sorted(catalog, filter.SortHistory);
         // The records are tested in catalogue order, which walks memory in order; walking them
         // in sort order instead costs several times as much in cache misses.
         std::vector<char> pass(catalog.RomList.size());
@@ -141,7 +140,7 @@ void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& view
     for (TROMList& rom : catalog.RomList)
         if (passes(rom))
             viewList.push_back(&rom);
-    SortViewList(viewList, settings.SortHistory);
+    SortViewList(viewList, filter.SortHistory);
 }
 
 void PromoteSortKey(TSortHistory& history, int column)

@@ -4,24 +4,18 @@
 
 #include "TCatalog.h"
 #include "TLocaleCase.h"
+#include "TViewFilter.h"
 
 #include <QLocale>
 #include <QString>
 
-#include <array>
-#include <cstdint>
 #include <vector>
 
-struct TSettings;
 class TViewSortCache;
 
 // References into RomList in display order; never owns or copies a record.
 using TViewList = std::vector<TROMList*>;
-using TSortHistory = std::array<std::int8_t, 7>;
 
-inline const QString MakerPlaceholder = QStringLiteral("(Manufacturer)");
-inline const QString SystemPlaceholder = QStringLiteral("(System)");
-inline const QString ChipPlaceholder = QStringLiteral("(Chip)");
 inline const QString NoFilterValue = QStringLiteral("--");
 inline const QString GenesisSystem = QStringLiteral("Sega Genesis/MegaDrive");
 
@@ -49,11 +43,11 @@ TSearchTerm MakeSearchTerm(const QString& queryWord, const TLocaleCase& localeCa
 // Whether RomName, Title, Maker or System matches the term.
 bool MatchesSearch(const TROMList& rom, const TSearchTerm& term, const TLocaleCase& localeCase);
 
-// Replaces viewList with the records of the catalogue that pass the filters of settings
-// (RomCondition, QueryWord, MakerFilter, SystemFilter, ChipFilter), sorted by SortHistory.
+// Replaces viewList with the records of the catalogue that pass the filter (RomCondition,
+// QueryWord, MakerFilter, SystemFilter, ChipFilter), sorted by its SortHistory.
 // With a cache, the catalogue is sorted only when the history or the records changed since the
 // last build; the result is the same.
-void BuildViewList(TCatalog& catalog, const TSettings& settings, TViewList& viewList,
+void BuildViewList(TCatalog& catalog, const TViewFilter& filter, TViewList& viewList,
                    TViewSortCache* cache = nullptr, const QLocale& locale = QLocale());
 
 // Negative, zero or positive: the order of two games under the sort history.

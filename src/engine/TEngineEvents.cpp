@@ -26,11 +26,9 @@ QString EngineText(const void* data)
 
 } // namespace
 
-TEngineEvents::TEngineEvents(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock,
-                             TPlayer& player, TVUMeter& meter, TPlayerWindow& window,
-                             TTrackListPanel& trackList, const QString& appDir, QObject* parent)
-    : QObject(parent), FState(state), FSettings(settings), FEngine(engine), FClock(clock), FPlayer(player),
-      FMeter(meter), FWindow(window), FTrackList(trackList), FAppDir(appDir)
+TEngineEvents::TEngineEvents(TEngine& engine, TVUMeter& meter, TEnginePlayer& player, const QString& appDir,
+                             QObject* parent)
+    : QObject(parent), FEngine(engine), FMeter(meter), FPlayer(player), FAppDir(appDir)
 {
 }
 
@@ -51,24 +49,24 @@ int TEngineEvents::OnEngineEvent(int event, void* data, int value)
     case M1_EVT_LOAD_FAILED: {
         // The error text lives only as long as the call: the message is made now.
         const QString message = RomLoadingFailureMessage(LastRomFile(), EngineText(data));
-        Dispatch([this, message] { LoadFailed(message); }, false);
+        Dispatch([this, message] { FPlayer.LoadFailed(message); }, false);
         return -1;
     }
     case M1_EVT_PLAYBACK_STARTED: {
         // The song started when the engine said so, not when the GUI thread gets to it.
-        const qint64 now = FClock.Now();
-        Dispatch([this, now] { PlaybackStarted(now); }, true);
+        const qint64 now = FPlayer.Now();
+        Dispatch([this, now] { FPlayer.PlaybackStarted(now); }, true);
         return 0;
     }
     case M1_EVT_WANT_IDLE:
-        FState.IdleOn.store(true);
+        FPlayer.WantIdle();
         Dispatch({}, true);
         return 0;
     case M1_EVT_GAME_RUNNING:
-        Dispatch([this] { GameRunning(); }, true);
+        Dispatch([this] { FPlayer.GameRunning(); }, true);
         return 0;
     case M1_EVT_SONG_ENDED:
-        Dispatch([this] { SongEnded(); }, true);
+        Dispatch([this] { FPlayer.SongEnded(); }, true);
         return 0;
     case M1_EVT_SAMPLES:
         // Comes with every block of output: it only feeds the meter and processes no messages.
@@ -97,7 +95,7 @@ void TEngineEvents::Dispatch(std::function<void()> work, bool processMessages)
     if (work)
         work();
     if (processMessages)
-        FWindow.ProcessMessages();
+        FPlayer.ProcessMessages();
 }
 
 void TEngineEvents::Enqueue(std::function<void()> work)
@@ -126,62 +124,19 @@ void TEngineEvents::RunQueuedEvents()
     }
 }
 
-void TEngineEvents::LoadFailed(const QString& message)
-{
-    FWindow.ShowCoreError(message);
-    FState.GameReady = false;
-    FState.Loading = false;
-    FState.CurGame = -1;
-    FState.CurSong = -1;
-    FWindow.StartTimer1();
-}
-
-void TEngineEvents::PlaybackStarted(qint64 now)
-{
-    FState.StartTick = now;
-    FWindow.StartTimer1();
-}
-
-void TEngineEvents::GameRunning()
-{
-    FState.Loading = false;
-    FState.GameReady = true;
-    FPlayer.SetPlaying();
-    FPlayer.ShowSongName(FState.CurSong);
-    FWindow.SetTransportEnabled(true);
-}
-
-void TEngineEvents::SongEnded()
-{
-    if (FState.SongPlayTime == 0) {
-        if (FSettings.RepeatOne)
-            FPlayer.btnPlayClick();
-        else if (FSettings.AutoMoveOn && FState.ListMode)
-            FPlayer.NextInList();
-        else if (FSettings.AutoMoveOn && FState.CurSong < FState.SongMax)
-            FPlayer.btnNextClick(false);
-        else
-            FPlayer.StopPlayback();
-        return;
-    }
-    // The entry has a play time of its own: the play timer moves on when it is reached.
-    if (!(FSettings.AutoMoveOn && FState.ListMode))
-        FPlayer.StopPlayback();
-}
-
 void TEngineEvents::Samples(const void* data, int frames)
 {
     if (!FMeter.AddSamples(data, frames))
         return;
     if (OnGuiThread()) {
-        FTrackList.ShowWarning(WaveClippedText);
+        FPlayer.ShowWarning(WaveClippedText);
         return;
     }
     // Loud music clips block after block; one label update waiting at a time is enough.
     if (!FClipQueued.exchange(true))
         Enqueue([this] {
             FClipQueued.store(false);
-            FTrackList.ShowWarning(WaveClippedText);
+            FPlayer.ShowWarning(WaveClippedText);
         });
 }
 
@@ -189,7 +144,7 @@ int TEngineEvents::RomFile(char* buffer)
 {
     if (!buffer)
         return 0;
-    const int found = FindRomFile(buffer, FSettings.RomPaths, FAppDir);
+    const int found = FindRomFile(buffer, FPlayer.RomPaths(), FAppDir);
     {
         std::lock_guard lock(FMutex);
         FLastRomFile = EngineText(buffer);

@@ -2,13 +2,8 @@
 // load failure, song end, sample blocks for the meter and WAV name requests.
 #pragma once
 
-#include "PlayerState.h"
-#include "Settings.h"
-#include "TClock.h"
 #include "TEngine.h"
-#include "TPlayer.h"
-#include "TPlayerWindow.h"
-#include "TTrackListPanel.h"
+#include "TEnginePlayer.h"
 #include "TVUMeter.h"
 #include "TWavNaming.h"
 
@@ -29,8 +24,7 @@ class TEngineEvents : public QObject, public TEngineEventHandler
     Q_OBJECT
 
 public:
-    TEngineEvents(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TPlayer& player,
-                  TVUMeter& meter, TPlayerWindow& window, TTrackListPanel& trackList, const QString& appDir,
+    TEngineEvents(TEngine& engine, TVUMeter& meter, TEnginePlayer& player, const QString& appDir,
                   QObject* parent = nullptr);
 
     // Names the WAV files (event 11); without it the engine's buffer goes back as it came.
@@ -52,23 +46,14 @@ private:
     void Dispatch(std::function<void()> work, bool processMessages);
     void Enqueue(std::function<void()> work);
 
-    void LoadFailed(const QString& message);
-    void PlaybackStarted(qint64 now);
-    void GameRunning();
-    void SongEnded();
     // These three run on the thread that delivers the event.
     void Samples(const void* data, int frames);
     int RomFile(char* buffer);
     void WavPath(char* buffer);
 
-    TPlayerState& FState;
-    TSettings& FSettings;
     TEngine& FEngine;
-    TClock& FClock;
-    TPlayer& FPlayer;
     TVUMeter& FMeter;
-    TPlayerWindow& FWindow;
-    TTrackListPanel& FTrackList;
+    TEnginePlayer& FPlayer;
     QString FAppDir;
     TWavNaming* FWavNaming = nullptr;
 

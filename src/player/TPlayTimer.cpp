@@ -17,10 +17,9 @@ constexpr qint64 AfterEndMs = 3000;
 constexpr qint64 SilentBeforeEndMs = 1500;
 } // namespace
 
-TPlayTimer::TPlayTimer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock,
-                       TPlayer& player, TPlayerDisplay& display, TTrackListPanel& trackList)
-    : FState(state), FSettings(settings), FEngine(engine), FClock(clock), FPlayer(player), FDisplay(display),
-      FTrackList(trackList)
+TPlayTimer::TPlayTimer(const TPlayerContext& context, TPlayer& player)
+    : FState(context.State), FSettings(context.Settings), FEngine(context.Engine), FClock(context.Clock),
+      FPlayer(player), FDisplay(context.Display), FTrackList(context.TrackList)
 {
 }
 

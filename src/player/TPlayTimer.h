@@ -2,20 +2,14 @@
 // display and the normalisation gain label.
 #pragma once
 
-#include "PlayerState.h"
-#include "Settings.h"
-#include "TClock.h"
-#include "TPlayerDisplay.h"
-#include "TEngine.h"
 #include "TPlayer.h"
-#include "TTrackListPanel.h"
+#include "TPlayerContext.h"
 
 // Runs on the GUI thread.
 class TPlayTimer
 {
 public:
-    TPlayTimer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TPlayer& player,
-               TPlayerDisplay& display, TTrackListPanel& trackList);
+    TPlayTimer(const TPlayerContext& context, TPlayer& player);
 
     void Timer1Timer();
     // Sends the fade volume for elapsed time e of a song that ends at end with a fade of length.

@@ -11,10 +11,9 @@ namespace {
 constexpr int LargestSongNumber = 9999999;
 }
 
-TPlayer::TPlayer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TMeterRing& meter,
-                 TPlayerWindow& window, TTrackListPanel& trackList, TPlayerDisplay& display)
-    : FState(state), FSettings(settings), FEngine(engine), FClock(clock), FMeter(meter), FWindow(window),
-      FTrackList(trackList), FDisplay(display)
+TPlayer::TPlayer(const TPlayerContext& context)
+    : FState(context.State), FSettings(context.Settings), FEngine(context.Engine), FClock(context.Clock),
+      FMeter(context.Meter), FWindow(context.Window), FTrackList(context.TrackList), FDisplay(context.Display)
 {
 }
 

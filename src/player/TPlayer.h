@@ -2,22 +2,14 @@
 // song line shown for it.
 #pragma once
 
-#include "PlayerState.h"
-#include "Settings.h"
-#include "TClock.h"
-#include "TPlayerDisplay.h"
-#include "TEngine.h"
-#include "TMeterRing.h"
-#include "TPlayerWindow.h"
-#include "TTrackListPanel.h"
+#include "TPlayerContext.h"
 
 // Every operation runs on the GUI thread. An operation that does not apply in the current state
 // does nothing.
 class TPlayer
 {
 public:
-    TPlayer(TPlayerState& state, TSettings& settings, TEngine& engine, TClock& clock, TMeterRing& meter,
-            TPlayerWindow& window, TTrackListPanel& trackList, TPlayerDisplay& display);
+    explicit TPlayer(const TPlayerContext& context);
 
     void btnPlayClick();
     void btnPauseClick();

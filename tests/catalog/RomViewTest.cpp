@@ -1,6 +1,5 @@
 // Tests of the view: filters, search, sort keys, the sort history and the title prefix search.
 #include "RomView.h"
-#include "Settings.h"
 #include "TViewSortCache.h"
 #include "ZipFixture.h"
 
@@ -49,11 +48,11 @@ QStringList Names(const TViewList& view)
 }
 
 // Sorted by ROM name so that tests of the filters do not depend on the titles.
-TSettings ByRomName()
+TViewFilter ByRomName()
 {
-    TSettings settings;
-    settings.SortHistory = {3, 1, 2, 4, 5, 6, 7};
-    return settings;
+    TViewFilter filter;
+    filter.SortHistory = {3, 1, 2, 4, 5, 6, 7};
+    return filter;
 }
 
 TCatalog SampleCatalog()
@@ -80,10 +79,10 @@ TEST(BuildViewList, RomCondition)
         {3, {"sonic"}},
     };
     for (const auto& [condition, names] : cases) {
-        TSettings settings = ByRomName();
-        settings.RomCondition = condition;
+        TViewFilter filter = ByRomName();
+        filter.RomCondition = condition;
         TViewList view;
-        BuildViewList(catalog, settings, view, nullptr, English);
+        BuildViewList(catalog, filter, view, nullptr, English);
         EXPECT_EQ(Names(view), names) << condition;
     }
 }
@@ -108,10 +107,10 @@ TEST(BuildViewList, Search)
         {"zzz", {}},
     };
     for (const auto& [query, names] : cases) {
-        TSettings settings = ByRomName();
-        settings.QueryWord = query;
+        TViewFilter filter = ByRomName();
+        filter.QueryWord = query;
         TViewList view;
-        BuildViewList(catalog, settings, view, nullptr, English);
+        BuildViewList(catalog, filter, view, nullptr, English);
         EXPECT_EQ(Names(view), names) << query.toStdString();
     }
 }
@@ -127,18 +126,18 @@ TEST(BuildViewList, SearchUsesTheLocaleLowerCase)
         {"straße", {"b"}},
     };
     for (const auto& [query, names] : cases) {
-        TSettings settings = ByRomName();
-        settings.QueryWord = query;
+        TViewFilter filter = ByRomName();
+        filter.QueryWord = query;
         TViewList view;
-        BuildViewList(catalog, settings, view, nullptr, English);
+        BuildViewList(catalog, filter, view, nullptr, English);
         EXPECT_EQ(Names(view), names) << query.toStdString();
     }
     // Turkish: the capital I lowers to a dotless i, so "istanbul" needs the dotted capital.
     TCatalog turkish = CatalogOf({{"a", "Istanbul", "M", "S"}, {"b", "İstanbul", "M", "S"}});
-    TSettings settings = ByRomName();
-    settings.QueryWord = QStringLiteral("istanbul");
+    TViewFilter filter = ByRomName();
+    filter.QueryWord = QStringLiteral("istanbul");
     TViewList view;
-    BuildViewList(turkish, settings, view, nullptr, QLocale(QLocale::Turkish, QLocale::Turkey));
+    BuildViewList(turkish, filter, view, nullptr, QLocale(QLocale::Turkish, QLocale::Turkey));
     EXPECT_EQ(Names(view), QStringList({"b"}));
 }
 
@@ -166,12 +165,12 @@ TEST(BuildViewList, FilterBoxes)
         {"", "(System)", "(Chip)", {"exact", "ns1", "ns12", "rastan", "sonic", "taitoq", "tigerh"}},
     };
     for (const Case& c : cases) {
-        TSettings settings = ByRomName();
-        settings.MakerFilter = c.Maker;
-        settings.SystemFilter = c.System;
-        settings.ChipFilter = c.Chip;
+        TViewFilter filter = ByRomName();
+        filter.MakerFilter = c.Maker;
+        filter.SystemFilter = c.System;
+        filter.ChipFilter = c.Chip;
         TViewList view;
-        BuildViewList(catalog, settings, view, nullptr, English);
+        BuildViewList(catalog, filter, view, nullptr, English);
         EXPECT_EQ(Names(view), c.Names) << c.Maker.toStdString() << " " << c.System.toStdString();
     }
 }
@@ -247,11 +246,11 @@ TEST(BuildViewList, SortsTitlesByKana)
     catalog.RomList[1].Kana = "3";
     catalog.RomList[2].Kana = "2";
     TViewList view;
-    BuildViewList(catalog, TSettings(), view, nullptr, English);
+    BuildViewList(catalog, TViewFilter(), view, nullptr, English);
     EXPECT_EQ(Names(view), QStringList({"a", "c", "b"}));
-    TSettings settings;
-    settings.SortHistory = {-1, 2, 3, 4, 5, 6, 7};
-    BuildViewList(catalog, settings, view, nullptr, English);
+    TViewFilter filter;
+    filter.SortHistory = {-1, 2, 3, 4, 5, 6, 7};
+    BuildViewList(catalog, filter, view, nullptr, English);
     EXPECT_EQ(Names(view), QStringList({"b", "c", "a"}));
 }
 
@@ -311,46 +310,46 @@ TEST(BuildViewList, CachedSortGivesTheSameViewAndFollowsChanges)
         catalog.RomList[i].NumPlay = static_cast<int>(i % 4);
         catalog.RomList[i].List = i % 2 ? QStringLiteral("Yes") : QString();
     }
-    const auto check = [&](TViewSortCache& cache, const TSettings& settings) {
+    const auto check = [&](TViewSortCache& cache, const TViewFilter& filter) {
         TViewList plain;
         TViewList cached;
-        BuildViewList(catalog, settings, plain, nullptr, English);
-        BuildViewList(catalog, settings, cached, &cache, English);
+        BuildViewList(catalog, filter, plain, nullptr, English);
+        BuildViewList(catalog, filter, cached, &cache, English);
         EXPECT_EQ(Names(cached), Names(plain));
     };
 
     TViewSortCache cache;
-    TSettings settings;
+    TViewFilter filter;
     const TSortHistory histories[] = {{1, 2, 3, 4, 5, 6, 7},
                                       {4, 2, 1, 3, 5, 6, 7},
                                       {-6, 7, 1, 2, 3, 4, 5},
                                       {5, 0, 9, 0, 0, 0, 0},
                                       {7, -2, 0, 0, 0, 0, 0}};
     for (const TSortHistory& history : histories) {
-        settings.SortHistory = history;
-        check(cache, settings);
-        settings.QueryWord = QStringLiteral("t1");
-        check(cache, settings);
-        settings.QueryWord.clear();
-        settings.RomCondition = 2;
-        check(cache, settings);
-        settings.RomCondition = 0;
+        filter.SortHistory = history;
+        check(cache, filter);
+        filter.QueryWord = QStringLiteral("t1");
+        check(cache, filter);
+        filter.QueryWord.clear();
+        filter.RomCondition = 2;
+        check(cache, filter);
+        filter.RomCondition = 0;
     }
 
     // Changes of the records that the sort reads are followed.
-    settings.SortHistory = {-6, 1, 2, 3, 4, 5, 7};
-    check(cache, settings);
+    filter.SortHistory = {-6, 1, 2, 3, 4, 5, 7};
+    check(cache, filter);
     catalog.RomList[5].NumPlay = 100;
-    check(cache, settings);
-    settings.SortHistory = {7, 1, 2, 3, 4, 5, 6};
-    check(cache, settings);
+    check(cache, filter);
+    filter.SortHistory = {7, 1, 2, 3, 4, 5, 6};
+    check(cache, filter);
     catalog.RomList[0].List = QStringLiteral("Yes");
     catalog.RomList[1].List.clear();
-    check(cache, settings);
-    settings.SortHistory = {1, 2, 3, 4, 5, 6, 7};
-    check(cache, settings);
+    check(cache, filter);
+    filter.SortHistory = {1, 2, 3, 4, 5, 6, 7};
+    check(cache, filter);
     catalog.RomList[3].Kana = QStringLiteral("A first");
-    check(cache, settings);
+    check(cache, filter);
     catalog.RomList[4].Kana[0] = QLatin1Char('0'); // edited in place
-    check(cache, settings);
+    check(cache, filter);
 }

@@ -2,6 +2,7 @@
 #include "EngineEventTexts.h"
 #include "PlayerFixture.h"
 #include "TEngineEvents.h"
+#include "TPlayerEvents.h"
 #include "m1snd.h"
 
 #include <QCoreApplication>
@@ -50,8 +51,8 @@ protected:
 
     QTemporaryDir App;
     TVUMeter VUMeter;
-    TEngineEvents Events{State,   Settings, Engine,    Clock,           Player,
-                         VUMeter, Window,   TrackList, App.path() + "/"};
+    TPlayerEvents PlayerEvents{Context, Player};
+    TEngineEvents Events{Engine, VUMeter, PlayerEvents, App.path() + "/"};
 };
 
 TEST_F(EngineEventsTest, LoadFailureNamesTheLastFileAskedFor)

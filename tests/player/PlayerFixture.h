@@ -48,7 +48,8 @@ protected:
     TFakeWindow Window{Log};
     TFakeTrackList TrackList{Log};
     TFakeDisplay Display{Log};
-    TPlayer Player{State, Settings, Engine, Clock, Meter, Window, TrackList, Display};
-    TPlayTimer Timer{State, Settings, Engine, Clock, Player, Display, TrackList};
+    TPlayerContext Context{State, Settings, Engine, Clock, Meter, Window, TrackList, Display};
+    TPlayer Player{Context};
+    TPlayTimer Timer{Context, Player};
     TPlayerKeys Keys{State, Clock, Player, Window, TrackList};
 };
