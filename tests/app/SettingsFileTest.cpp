@@ -186,6 +186,54 @@ TEST(SettingsFile, WrittenLayoutIsExact)
     EXPECT_EQ(SettingsText(s), expected);
 }
 
+// Every key with a value other than its default, so that a key written from the wrong setting shows.
+TEST(SettingsFile, WrittenFileOfChangedSettingsIsExact)
+{
+    TSettings s = Changed();
+    s.ThemeName = QString::fromUtf8("Nuit d\u2019\u00e9t\u00e9");
+    const QByteArray expected =
+        "# OstrelM1 settings\r\n"
+        "VERSION:=Ostrel v0.70\r\n"
+        "\r\n"
+        "[Paths]\r\n"
+        "ROM_PATH:=roms;;/data/more roms\r\n"
+        "WAV_PATH:=existing\r\n"
+        "USER_WAV_FILENAME:=ON\r\n"
+        "WAV_FILENAME_FORMAT:=%ZIP-%TNUM\r\n"
+        "\r\n"
+        "[Main Window]\r\n"
+        "MAIN_X:=-12\r\nMAIN_Y:=34\r\n"
+        "\r\n"
+        "[Track List]\r\n"
+        "LIST:=OFF\r\nLIST_X:=1\r\nLIST_Y:=2\r\nLIST_W:=300\r\nLIST_H:=400\r\n"
+        "TLFONTNAME:=DejaVu Sans\r\nTLFONTSIZE:=11\r\nTLFONTSTYLE:=5\r\n"
+        "\r\n"
+        "[Load Window]\r\n"
+        "LOAD_X:=5\r\nLOAD_Y:=6\r\nLOAD_W:=800\r\nLOAD_H:=600\r\n"
+        "MAKER:=Capcom\r\nSYSTEM:=Sega Genesis/MegaDrive\r\nCHIP:=YM2612\r\n"
+        "QUERYWORD:=street fighter\r\nSELECT:=sf2\r\nROM_CONDITION:=3\r\n"
+        "\r\n"
+        "RB_COLUMN_WIDTHS:=100,200,50,50,80,80,80\r\nRB_COLUMN_ORDER:=0,2,1,3,4,5,6\r\n"
+        "SORT_HISTORY:=-4,1,2,3,5,6,7\r\n"
+        "\r\n"
+        "[Mixing Window]\r\n"
+        "MIXING:=OFF\r\nMIX_X:=700\r\nMIX_Y:=80\r\n"
+        "\r\n"
+        "[Options]\r\n"
+        "NORMALIZE:=OFF\r\nRESET_NORMALIZE:=ON\r\nUSE_FIXEDVOLUME:=ON\r\n"
+        "SAMPLE_RATE:=22050\r\nSTEREO_MIX:=100\r\n"
+        "AUTO_MOVE_ON:=OFF\r\nREPEAT_ONE:=ON\r\nPEAKS:=OFF\r\nHEXADECIMAL:=ON\r\n"
+        "MINIMIZE_TO_SYSTRAY:=OFF\r\nUSE_DEFAULT_TIME:=OFF\r\n"
+        "DEFAULT_PLAYTIME:=95000\r\nFADEOUT:=OFF\r\n"
+        "FADEOUT_LENGTH:=30000\r\nREFRESH_RATE:=0\r\nSCROLL_SPEED:=0\r\n"
+        "\r\n"
+        "[Misc]\r\n"
+        "THEME:=Nuit d\xE2\x80\x99\xC3\xA9t\xC3\xA9\r\n"
+        "KEEP_SCROLL:=OFF\r\nATTACH_WINDOW:=OFF\r\nALWAYS_ON_TOP:=ON\r\n"
+        "LANGUAGE:=JP\r\nOPTION_TAB:=1\r\nALLOW_MULTI_INSTANCE:=ON\r\n";
+    EXPECT_EQ(SettingsText(s), expected);
+}
+
 TEST(SettingsFile, EmptyFolderListWritesNoLineAndReadsBackTheDefault)
 {
     TSettings s;
@@ -221,10 +269,16 @@ TEST(SettingsFile, ReadingEdgeCases)
         {"QUERYWORD:=0123456789012345678901234567890123456789",
          [](const TSettings& s) { return s.QueryWord == "01234567890123456789012345678901"; }},
         {"ROM_PATH:=C:\\roms\\;D:\\more",
-         [](const TSettings& s) { return s.RomPaths == QStringList{"C:\\roms", "D:\\more"}; }},
-        {"ROM_PATH:=a;;b;", [](const TSettings& s) { return s.RomPaths == QStringList{"a", "", "b"}; }},
+         [](const TSettings& s) {
+             return s.RomPaths == QStringList{"C:\\roms", "D:\\more"};
+         }},
+        {"ROM_PATH:=a;;b;",
+         [](const TSettings& s) {
+             return s.RomPaths == QStringList{"a", "", "b"};
+         }},
         {"ROM_PATH:=", [](const TSettings& s) { return s.RomPaths == QStringList{""}; }},
-        {"SORT_HISTORY:=1,2,3", [](const TSettings& s) { return s.SortHistory[0] == 1 && s.SortHistory[6] == 7; }},
+        {"SORT_HISTORY:=1,2,3",
+         [](const TSettings& s) { return s.SortHistory[0] == 1 && s.SortHistory[6] == 7; }},
         {"SORT_HISTORY:=-4,1,2,3,5,6,255",
          [](const TSettings& s) { return s.SortHistory[0] == -4 && s.SortHistory[6] == -1; }},
         {"TLFONTSTYLE:=abc", [](const TSettings& s) { return s.TrackListFont.Style == 0; }},
@@ -237,10 +291,12 @@ TEST(SettingsFile, ReadingEdgeCases)
         {"CHIP:=YM2151", [](const TSettings& s) { return s.ChipFilter == "YM2151"; }},
         {"WAV_PATH:=missing", [](const TSettings& s) { return s.WavPath == "waves"; }},
         {"WAV_PATH:=existing", [](const TSettings& s) { return s.WavPath == "existing"; }},
-        {"WAV_FILENAME_FORMAT:=%ZIP WAV_PATH:=x", [](const TSettings& s) {
+        {"WAV_FILENAME_FORMAT:=%ZIP WAV_PATH:=x",
+         [](const TSettings& s) {
              return s.WavFileNameFormat == "%ZIP WAV_PATH:=x" && s.WavPath == "waves";
          }},
-        {"SCROLL_SPEED:=0", [](const TSettings& s) { return s.ScrollStep == 0.6 && s.ScrollStep2 == 0.6 * 0.65; }},
+        {"SCROLL_SPEED:=0",
+         [](const TSettings& s) { return s.ScrollStep == 0.6 && s.ScrollStep2 == 0.6 * 0.65; }},
         {"SCROLL_SPEED:=9", [](const TSettings& s) { return s.ScrollSpeed == 2 && s.ScrollStep == 1.0; }},
         {"REFRESH_RATE:=1", [](const TSettings& s) { return s.TimerInterval == 30; }},
         {"REFRESH_RATE:=7", [](const TSettings& s) { return s.RefreshRate == 2 && s.TimerInterval == 16; }},
@@ -249,6 +305,54 @@ TEST(SettingsFile, ReadingEdgeCases)
         {"MIXING:=OFF", [](const TSettings& s) { return !s.ShowMixer; }},
         {"PEAKS", [](const TSettings& s) { return s.Peaks; }}, // no ":=": skipped
         {"ALLOW_MULTI_INSTANCE:=ON", [](const TSettings& s) { return !s.AllowMultiInstance; }},
+    };
+    for (const Case& c : cases) {
+        const TSettings s = Read(QByteArray(c.Line) + "\r\n");
+        EXPECT_TRUE(c.Check(s)) << c.Line;
+    }
+}
+
+// Where several tests pass, the first rule wins; the tests are the shortened key texts.
+TEST(SettingsFile, FirstPassingRuleTakesTheLine)
+{
+    struct Case
+    {
+        const char* Line;
+        std::function<bool(const TSettings&)> Check;
+    };
+    const Case cases[] = {
+        // Shortened tests accept longer or other keys that begin the same way.
+        {"SAMPLE_RATX:=8000", [](const TSettings& s) { return s.SampleRate == 8000; }},
+        {"USER_WAV_FX:=ON", [](const TSettings& s) { return s.UserWavFileName; }},
+        {"RESET_NOR:=ON", [](const TSettings& s) { return s.ResetNormalize; }},
+        {"USE_FIXEDVOL:=ON", [](const TSettings& s) { return s.UseFixedVolume; }},
+        {"WAV_FILENAMES:=x", [](const TSettings& s) { return s.WavFileNameFormat == "x"; }},
+        // Exact tests with ":=" do not accept a near key.
+        {"MAKER:x:=Capcom", [](const TSettings& s) { return s.MakerFilter == "(Manufacturer)"; }},
+        {"LIST :=OFF", [](const TSettings& s) { return s.ShowTrackList; }},
+        // A prefix rule takes free text that holds a later key.
+        {"QUERYWORD:=HEXADECIMAL",
+         [](const TSettings& s) { return s.QueryWord == "HEXADECIMAL" && !s.Hexadecimal; }},
+        {"SELECT:=ALWAYS_ON_TOP",
+         [](const TSettings& s) { return s.StartSelect == "ALWAYS_ON_TOP" && !s.AlwaysOnTop; }},
+        {"TLFONTNAME:=THEME:=x",
+         [](const TSettings& s) { return s.TrackListFont.Name == "THEME:=x" && s.ThemeName.isEmpty(); }},
+        {"SYSTEM:=LANGUAGE JP",
+         [](const TSettings& s) { return s.SystemFilter == "LANGUAGE JP" && s.Language == 0; }},
+        {"RB_COLUMN_ORDER:=FADEOUT_LENGTH:=2000",
+         [](const TSettings& s) { return s.FadeOutLength == 10000; }},
+        {"LIST_XLIST:=OFF", [](const TSettings& s) { return s.ShowTrackList; }},
+        // Contains-rules come before the last prefix rules and in their own order.
+        {"MIX_X:=HEXADECIMAL", [](const TSettings& s) { return s.Hexadecimal && s.MixLeft == 0; }},
+        {"MIXING:=KEEP_SCROLL OFF", [](const TSettings& s) { return !s.KeepScroll && s.ShowMixer; }},
+        {"ATTACH_WINDOW:=KEEP_SCROLL OFF",
+         [](const TSettings& s) { return !s.KeepScroll && s.AttachWindow; }},
+        {"THEME:=USE_DEFAULT_TIME",
+         [](const TSettings& s) { return s.ThemeName == "USE_DEFAULT_TIME" && s.UseDefaultTime; }},
+        {"OPTION_TAB:=ROM_CONDITION:=4", [](const TSettings& s) { return s.OptionTab == 0; }},
+        {"x DEFAULT_PLAYTIME:=5000", [](const TSettings& s) { return s.DefaultPlayTime == 5000; }},
+        {"USE_DEFAULT_TIME:=OFF DEFAULT_PLAYTIME:=5",
+         [](const TSettings& s) { return !s.UseDefaultTime && s.DefaultPlayTime == 105000; }},
     };
     for (const Case& c : cases) {
         const TSettings s = Read(QByteArray(c.Line) + "\r\n");
@@ -314,7 +418,8 @@ TEST(SettingsFile, PreReadRules)
     EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=on\r\n")));
     EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("THEME:=x\r\n")));
     // The first such line ends the reading.
-    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
+    EXPECT_FALSE(
+        PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
 }
 
 TEST(SettingsFile, SaveWritesAndReplacesWhole)
