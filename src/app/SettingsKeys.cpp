@@ -185,9 +185,12 @@ TWritten WriteSortHistory(const TSettings& s)
     return history.join(QLatin1Char(','));
 }
 
+// The ROM Browser starts on the game read here. It alone changes SelectedRom; until it does, the
+// same game is written back rather than an empty one.
 bool ReadSelect(const TKeyLine& line, TSettings& s)
 {
     s.StartSelect = line.Value;
+    s.SelectedRom = line.Value;
     return true;
 }
 

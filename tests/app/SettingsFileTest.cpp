@@ -104,6 +104,7 @@ TEST(SettingsFile, RoundTripGivesBackEverySetting)
     EXPECT_EQ(read.ChipFilter, written.ChipFilter);
     EXPECT_EQ(read.QueryWord, written.QueryWord);
     EXPECT_EQ(read.StartSelect, written.SelectedRom);
+    EXPECT_EQ(read.SelectedRom, written.SelectedRom);
     EXPECT_EQ(read.RomCondition, written.RomCondition);
     EXPECT_EQ(read.ColumnWidthsText, written.ColumnWidthsText);
     EXPECT_EQ(read.ColumnOrderText, written.ColumnOrderText);
@@ -232,6 +233,15 @@ TEST(SettingsFile, WrittenFileOfChangedSettingsIsExact)
         "KEEP_SCROLL:=OFF\r\nATTACH_WINDOW:=OFF\r\nALWAYS_ON_TOP:=ON\r\n"
         "LANGUAGE:=JP\r\nOPTION_TAB:=1\r\nALLOW_MULTI_INSTANCE:=ON\r\n";
     EXPECT_EQ(SettingsText(s), expected);
+}
+
+// Nothing but the ROM Browser changes the selection, so a run without it writes back what it read.
+TEST(SettingsFile, SelectionIsWrittenBackAsRead)
+{
+    const TSettings read = Read("SELECT:=sf2\r\n");
+    EXPECT_EQ(read.StartSelect, "sf2");
+    EXPECT_TRUE(SettingsText(read).contains("\r\nSELECT:=sf2\r\n"));
+    EXPECT_EQ(Read(SettingsText(read)).StartSelect, "sf2");
 }
 
 TEST(SettingsFile, EmptyFolderListWritesNoLineAndReadsBackTheDefault)
