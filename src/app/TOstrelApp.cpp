@@ -38,6 +38,9 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
                                geometry.FrameHeight, geometry.FrameWidth);
     Settings.TrackListFont = TTrackListFont();
 
+    // LoadSettings passes ALLOW_MULTI_INSTANCE by, as the pre-read owns it; without this the save
+    // at exit would turn an ON in the file into OFF.
+    Settings.AllowMultiInstance = PreReadAllowMultiInstance(AppDir);
     SettingsWarnings = LoadSettings(AppDir, Settings);
     MixerFiles.LoadDefaultMixers(Mixer);
 

@@ -432,6 +432,17 @@ TEST(SettingsFile, PreReadRules)
         PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
 }
 
+// The way the start-up hands the pre-read's value to the settings the reader fills.
+TEST(SettingsFile, PreReadValueReachesTheWrittenFile)
+{
+    const QByteArray file = "[Misc]\r\nALLOW_MULTI_INSTANCE:=ON\r\nKEEP_SCROLL:=OFF\r\n";
+    TSettings s;
+    s.AllowMultiInstance = PreReadAllowMultiInstance(file);
+    ReadSettingsText(file, s, TSettingsReadOptions());
+    EXPECT_FALSE(s.KeepScroll);
+    EXPECT_TRUE(SettingsText(s).endsWith("\r\nALLOW_MULTI_INSTANCE:=ON\r\n"));
+}
+
 TEST(SettingsFile, SaveWritesAndReplacesWhole)
 {
     QTemporaryDir dir;
