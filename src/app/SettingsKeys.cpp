@@ -153,11 +153,40 @@ bool ReadWavPath(const TKeyLine& line, TSettings& s)
     return true;
 }
 
+bool ReadFontName(const TKeyLine& line, TSettings& s)
+{
+    s.TrackListFont.Name = line.Value;
+    return true;
+}
+
+TWritten WriteFontName(const TSettings& s)
+{
+    return s.TrackListFont.Name;
+}
+
+bool ReadFontSize(const TKeyLine& line, TSettings& s)
+{
+    const auto value = ParseInteger(line.Value);
+    if (value)
+        s.TrackListFont.Size = *value;
+    return value.has_value();
+}
+
+TWritten WriteFontSize(const TSettings& s)
+{
+    return QString::number(s.TrackListFont.Size);
+}
+
 // A style that is not a number is no style; only the four style bits count.
 bool ReadFontStyle(const TKeyLine& line, TSettings& s)
 {
     s.TrackListFont.Style = ParseInteger(line.Value).value_or(0) & 0x0F;
     return true;
+}
+
+TWritten WriteFontStyle(const TSettings& s)
+{
+    return QString::number(s.TrackListFont.Style);
 }
 
 // Seven numbers or nothing changes; each keeps its low eight bits as a signed number.
@@ -234,31 +263,9 @@ constexpr TSettingsKey Keys[] = {
     {nullptr, "LIST_Y", StartsWith("LIST_Y"), 10, Integer<&TSettings::ListTop, Within<-4000, 4000, 0>>()},
     {nullptr, "LIST_W", StartsWith("LIST_W"), 11, Integer<&TSettings::ListWidth>()},
     {nullptr, "LIST_H", StartsWith("LIST_H"), 12, Integer<&TSettings::ListHeight>()},
-    {nullptr,
-     "TLFONTNAME",
-     StartsWith("TLFONTNAME"),
-     13,
-     {[](const TKeyLine& line, TSettings& s) {
-          s.TrackListFont.Name = line.Value;
-          return true;
-      },
-      [](const TSettings& s) -> TWritten { return s.TrackListFont.Name; }}},
-    {nullptr,
-     "TLFONTSIZE",
-     StartsWith("TLFONTSIZE"),
-     14,
-     {[](const TKeyLine& line, TSettings& s) {
-          const auto value = ParseInteger(line.Value);
-          if (value)
-              s.TrackListFont.Size = *value;
-          return value.has_value();
-      },
-      [](const TSettings& s) -> TWritten { return QString::number(s.TrackListFont.Size); }}},
-    {nullptr,
-     "TLFONTSTYLE",
-     StartsWith("TLFONTSTYLE"),
-     15,
-     {ReadFontStyle, [](const TSettings& s) -> TWritten { return QString::number(s.TrackListFont.Style); }}},
+    {nullptr, "TLFONTNAME", StartsWith("TLFONTNAME"), 13, {ReadFontName, WriteFontName}},
+    {nullptr, "TLFONTSIZE", StartsWith("TLFONTSIZE"), 14, {ReadFontSize, WriteFontSize}},
+    {nullptr, "TLFONTSTYLE", StartsWith("TLFONTSTYLE"), 15, {ReadFontStyle, WriteFontStyle}},
 
     {"[Load Window]", "LOAD_X", StartsWith("LOAD_X"), 21, Integer<&TSettings::LoadLeft>()},
     {nullptr, "LOAD_Y", StartsWith("LOAD_Y"), 22, Integer<&TSettings::LoadTop>()},
