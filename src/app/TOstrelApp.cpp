@@ -43,6 +43,8 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
     Settings.TrackListFont = TTrackListFont();
 
     SettingsWarnings = LoadSettings(AppDir, Settings);
+    // LoadSettings passes ALLOW_MULTI_INSTANCE by, as the entry point's pre-read owns it; without
+    // this the save at exit would turn an ON in the file into OFF.
     Settings.AllowMultiInstance = FAllowMultiInstance;
     MixerFiles.LoadDefaultMixers(Mixer);
 

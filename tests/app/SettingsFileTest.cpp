@@ -104,6 +104,7 @@ TEST(SettingsFile, RoundTripGivesBackEverySetting)
     EXPECT_EQ(read.ChipFilter, written.ChipFilter);
     EXPECT_EQ(read.QueryWord, written.QueryWord);
     EXPECT_EQ(read.StartSelect, written.SelectedRom);
+    EXPECT_EQ(read.SelectedRom, written.SelectedRom);
     EXPECT_EQ(read.RomCondition, written.RomCondition);
     EXPECT_EQ(read.ColumnWidthsText, written.ColumnWidthsText);
     EXPECT_EQ(read.ColumnOrderText, written.ColumnOrderText);
@@ -186,6 +187,63 @@ TEST(SettingsFile, WrittenLayoutIsExact)
     EXPECT_EQ(SettingsText(s), expected);
 }
 
+// Every key with a value other than its default, so that a key written from the wrong setting shows.
+TEST(SettingsFile, WrittenFileOfChangedSettingsIsExact)
+{
+    TSettings s = Changed();
+    s.ThemeName = QString::fromUtf8("Nuit d\u2019\u00e9t\u00e9");
+    const QByteArray expected =
+        "# OstrelM1 settings\r\n"
+        "VERSION:=Ostrel v0.70\r\n"
+        "\r\n"
+        "[Paths]\r\n"
+        "ROM_PATH:=roms;;/data/more roms\r\n"
+        "WAV_PATH:=existing\r\n"
+        "USER_WAV_FILENAME:=ON\r\n"
+        "WAV_FILENAME_FORMAT:=%ZIP-%TNUM\r\n"
+        "\r\n"
+        "[Main Window]\r\n"
+        "MAIN_X:=-12\r\nMAIN_Y:=34\r\n"
+        "\r\n"
+        "[Track List]\r\n"
+        "LIST:=OFF\r\nLIST_X:=1\r\nLIST_Y:=2\r\nLIST_W:=300\r\nLIST_H:=400\r\n"
+        "TLFONTNAME:=DejaVu Sans\r\nTLFONTSIZE:=11\r\nTLFONTSTYLE:=5\r\n"
+        "\r\n"
+        "[Load Window]\r\n"
+        "LOAD_X:=5\r\nLOAD_Y:=6\r\nLOAD_W:=800\r\nLOAD_H:=600\r\n"
+        "MAKER:=Capcom\r\nSYSTEM:=Sega Genesis/MegaDrive\r\nCHIP:=YM2612\r\n"
+        "QUERYWORD:=street fighter\r\nSELECT:=sf2\r\nROM_CONDITION:=3\r\n"
+        "\r\n"
+        "RB_COLUMN_WIDTHS:=100,200,50,50,80,80,80\r\nRB_COLUMN_ORDER:=0,2,1,3,4,5,6\r\n"
+        "SORT_HISTORY:=-4,1,2,3,5,6,7\r\n"
+        "\r\n"
+        "[Mixing Window]\r\n"
+        "MIXING:=OFF\r\nMIX_X:=700\r\nMIX_Y:=80\r\n"
+        "\r\n"
+        "[Options]\r\n"
+        "NORMALIZE:=OFF\r\nRESET_NORMALIZE:=ON\r\nUSE_FIXEDVOLUME:=ON\r\n"
+        "SAMPLE_RATE:=22050\r\nSTEREO_MIX:=100\r\n"
+        "AUTO_MOVE_ON:=OFF\r\nREPEAT_ONE:=ON\r\nPEAKS:=OFF\r\nHEXADECIMAL:=ON\r\n"
+        "MINIMIZE_TO_SYSTRAY:=OFF\r\nUSE_DEFAULT_TIME:=OFF\r\n"
+        "DEFAULT_PLAYTIME:=95000\r\nFADEOUT:=OFF\r\n"
+        "FADEOUT_LENGTH:=30000\r\nREFRESH_RATE:=0\r\nSCROLL_SPEED:=0\r\n"
+        "\r\n"
+        "[Misc]\r\n"
+        "THEME:=Nuit d\xE2\x80\x99\xC3\xA9t\xC3\xA9\r\n"
+        "KEEP_SCROLL:=OFF\r\nATTACH_WINDOW:=OFF\r\nALWAYS_ON_TOP:=ON\r\n"
+        "LANGUAGE:=JP\r\nOPTION_TAB:=1\r\nALLOW_MULTI_INSTANCE:=ON\r\n";
+    EXPECT_EQ(SettingsText(s), expected);
+}
+
+// Nothing but the ROM Browser changes the selection, so a run without it writes back what it read.
+TEST(SettingsFile, SelectionIsWrittenBackAsRead)
+{
+    const TSettings read = Read("SELECT:=sf2\r\n");
+    EXPECT_EQ(read.StartSelect, "sf2");
+    EXPECT_TRUE(SettingsText(read).contains("\r\nSELECT:=sf2\r\n"));
+    EXPECT_EQ(Read(SettingsText(read)).StartSelect, "sf2");
+}
+
 TEST(SettingsFile, EmptyFolderListWritesNoLineAndReadsBackTheDefault)
 {
     TSettings s;
@@ -264,6 +322,54 @@ TEST(SettingsFile, ReadingEdgeCases)
     }
 }
 
+// Where several tests pass, the first rule wins; the tests are the shortened key texts.
+TEST(SettingsFile, FirstPassingRuleTakesTheLine)
+{
+    struct Case
+    {
+        const char* Line;
+        std::function<bool(const TSettings&)> Check;
+    };
+    const Case cases[] = {
+        // Shortened tests accept longer or other keys that begin the same way.
+        {"SAMPLE_RATX:=8000", [](const TSettings& s) { return s.SampleRate == 8000; }},
+        {"USER_WAV_FX:=ON", [](const TSettings& s) { return s.UserWavFileName; }},
+        {"RESET_NOR:=ON", [](const TSettings& s) { return s.ResetNormalize; }},
+        {"USE_FIXEDVOL:=ON", [](const TSettings& s) { return s.UseFixedVolume; }},
+        {"WAV_FILENAMES:=x", [](const TSettings& s) { return s.WavFileNameFormat == "x"; }},
+        // Exact tests with ":=" do not accept a near key.
+        {"MAKER:x:=Capcom", [](const TSettings& s) { return s.MakerFilter == "(Manufacturer)"; }},
+        {"LIST :=OFF", [](const TSettings& s) { return s.ShowTrackList; }},
+        // A prefix rule takes free text that holds a later key.
+        {"QUERYWORD:=HEXADECIMAL",
+         [](const TSettings& s) { return s.QueryWord == "HEXADECIMAL" && !s.Hexadecimal; }},
+        {"SELECT:=ALWAYS_ON_TOP",
+         [](const TSettings& s) { return s.StartSelect == "ALWAYS_ON_TOP" && !s.AlwaysOnTop; }},
+        {"TLFONTNAME:=THEME:=x",
+         [](const TSettings& s) { return s.TrackListFont.Name == "THEME:=x" && s.ThemeName.isEmpty(); }},
+        {"SYSTEM:=LANGUAGE JP",
+         [](const TSettings& s) { return s.SystemFilter == "LANGUAGE JP" && s.Language == 0; }},
+        {"RB_COLUMN_ORDER:=FADEOUT_LENGTH:=2000",
+         [](const TSettings& s) { return s.FadeOutLength == 10000; }},
+        {"LIST_XLIST:=OFF", [](const TSettings& s) { return s.ShowTrackList; }},
+        // Contains-rules come before the last prefix rules and in their own order.
+        {"MIX_X:=HEXADECIMAL", [](const TSettings& s) { return s.Hexadecimal && s.MixLeft == 0; }},
+        {"MIXING:=KEEP_SCROLL OFF", [](const TSettings& s) { return !s.KeepScroll && s.ShowMixer; }},
+        {"ATTACH_WINDOW:=KEEP_SCROLL OFF",
+         [](const TSettings& s) { return !s.KeepScroll && s.AttachWindow; }},
+        {"THEME:=USE_DEFAULT_TIME",
+         [](const TSettings& s) { return s.ThemeName == "USE_DEFAULT_TIME" && s.UseDefaultTime; }},
+        {"OPTION_TAB:=ROM_CONDITION:=4", [](const TSettings& s) { return s.OptionTab == 0; }},
+        {"x DEFAULT_PLAYTIME:=5000", [](const TSettings& s) { return s.DefaultPlayTime == 5000; }},
+        {"USE_DEFAULT_TIME:=OFF DEFAULT_PLAYTIME:=5",
+         [](const TSettings& s) { return !s.UseDefaultTime && s.DefaultPlayTime == 105000; }},
+    };
+    for (const Case& c : cases) {
+        const TSettings s = Read(QByteArray(c.Line) + "\r\n");
+        EXPECT_TRUE(c.Check(s)) << c.Line;
+    }
+}
+
 TEST(SettingsFile, NoFileKeepsDefaults)
 {
     QTemporaryDir dir;
@@ -324,6 +430,17 @@ TEST(SettingsFile, PreReadRules)
     // The first such line ends the reading.
     EXPECT_FALSE(
         PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
+}
+
+// The way the start-up hands the pre-read's value to the settings the reader fills.
+TEST(SettingsFile, PreReadValueReachesTheWrittenFile)
+{
+    const QByteArray file = "[Misc]\r\nALLOW_MULTI_INSTANCE:=ON\r\nKEEP_SCROLL:=OFF\r\n";
+    TSettings s;
+    s.AllowMultiInstance = PreReadAllowMultiInstance(file);
+    ReadSettingsText(file, s, TSettingsReadOptions());
+    EXPECT_FALSE(s.KeepScroll);
+    EXPECT_TRUE(SettingsText(s).endsWith("\r\nALLOW_MULTI_INSTANCE:=ON\r\n"));
 }
 
 TEST(SettingsFile, SaveWritesAndReplacesWhole)

@@ -150,6 +150,29 @@ TEST(Startup, UnwritableSettingsAreReportedAndClosingCompletes)
     EXPECT_EQ(engine.Calls().back().Op, "Shutdown");
 }
 
+// The pre-read alone reads ALLOW_MULTI_INSTANCE; what it found must survive to the save at exit.
+TEST(Startup, MultiInstanceChoiceIsWrittenBackAsFound)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"ALLOW_MULTI_INSTANCE:=ON\r\n", "ALLOW_MULTI_INSTANCE:=ON\r\n"},
+        {"ALLOW_MULTI_INSTANCE:=OFF\r\n", "ALLOW_MULTI_INSTANCE:=OFF\r\n"},
+        {"MAIN_X:=5\r\n", "ALLOW_MULTI_INSTANCE:=OFF\r\n"},
+    };
+    for (const auto& [file, written] : cases) {
+        QTemporaryDir dir;
+        const QString appDir = dir.path() + "/";
+        WriteFile(appDir + "ostrel.ini", file);
+        TFakeEngine engine;
+        TOstrelApp app(engine, appDir, PreReadAllowMultiInstance(appDir)); // as the entry point does
+        app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+        QString error;
+        EXPECT_TRUE(CloseApp(app, &error));
+        QFile saved(appDir + "ostrel.ini");
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().endsWith(written)) << file.constData();
+    }
+}
+
 TEST(Startup, BadSettingsLinesAreCollectedForOneWarning)
 {
     QTemporaryDir dir;
