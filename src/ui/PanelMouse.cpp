@@ -13,7 +13,7 @@ constexpr int SongWait = 80;
 } // namespace
 
 TPanelMouse::TPanelMouse(TDisplayPanel& panel, TSettings& settings, const TPlayerState& player,
-                         IDisplayHost& host, IDisplayActions* actions)
+                         IDisplayHost& host, IDisplayActions& actions)
     : FPanel(panel), FSettings(settings), FPlayer(player), FHost(host), FActions(actions)
 {
 }
@@ -101,18 +101,15 @@ void TPanelMouse::MouseUp(QPoint position, bool leftButton)
     const int x = p.x();
     const int y = p.y();
     if (NormIconRect.Contains(x, y)) {
-        if (FActions) {
-            FActions->ToggleNormalize();
-            FSettings.Normalize = FPlayer.NormalizeActive; // the NORMALIZE setting follows
-        }
+        FActions.ToggleNormalize();
+        FSettings.Normalize = FPlayer.NormalizeActive; // the NORMALIZE setting follows
     } else if (ListIconRect.Contains(x, y)) {
-        if (FPlayer.HasList && FActions)
-            FActions->ToggleListMode();
+        if (FPlayer.HasList)
+            FActions.ToggleListMode();
     } else if (NextIconRect.Contains(x, y)) {
         FSettings.AutoMoveOn = !FSettings.AutoMoveOn;
     } else if (NumberRect.Contains(x, y)) {
-        if (FActions)
-            FActions->ToggleHexNumber();
+        FActions.ToggleHexNumber();
     } else if (MeterRect.Contains(x, y)) {
         FSettings.Peaks = !FSettings.Peaks;
     }

@@ -20,11 +20,8 @@ inline const QString AutoMove = QStringLiteral("Click to toggle Auto Moving");
 class TPanelMouse
 {
 public:
-    // actions may be null until the player is wired; clicks that need it then do nothing.
     TPanelMouse(TDisplayPanel& panel, TSettings& settings, const TPlayerState& player, IDisplayHost& host,
-                IDisplayActions* actions);
-
-    void SetActions(IDisplayActions* actions) { FActions = actions; }
+                IDisplayActions& actions);
 
     // Positions are in the panel widget's logical pixels; leftButton tells whether the button
     // pressed or released is the left one (the others are ignored).
@@ -40,5 +37,5 @@ private:
     TSettings& FSettings;
     const TPlayerState& FPlayer;
     IDisplayHost& FHost;
-    IDisplayActions* FActions;
+    IDisplayActions& FActions;
 };

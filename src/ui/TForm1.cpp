@@ -58,8 +58,8 @@ void TForm1::CreateWidgets()
     PaintBox1->setGeometry(6, 3, 376, 159);
 
     FPanel = std::make_unique<TDisplayPanel>(FThemeData, FSettings, FPlayer, FTexts, FLevels, *PaintBox1);
-    FMouse = std::make_unique<TPanelMouse>(*FPanel, FSettings, FPlayer, *PaintBox1, nullptr);
-    PaintBox1->SetPanel(FPanel.get(), FMouse.get());
+    // The mouse on the panel acts through the program, so it comes with AttachEvents.
+    PaintBox1->SetPanel(FPanel.get(), nullptr);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -86,7 +86,8 @@ void TForm1::SetAppDir(const QString& appDir)
 void TForm1::AttachEvents(TMainWindowEvents& events, IDisplayActions& actions, ITrackListTheme& trackList)
 {
     FEvents = &events;
-    FMouse->SetActions(&actions);
+    FMouse = std::make_unique<TPanelMouse>(*FPanel, FSettings, FPlayer, *PaintBox1, actions);
+    PaintBox1->SetPanel(FPanel.get(), FMouse.get());
     FTrackListTheme = &trackList;
 }
 

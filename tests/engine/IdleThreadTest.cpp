@@ -1,6 +1,7 @@
 // Tests of the idle service thread against the fake engine.
 #include "TFakeEngine.h"
 #include "TIdleThread.h"
+#include "TestWait.h"
 #include "m1snd.h"
 
 #include <QCoreApplication>
@@ -14,17 +15,22 @@ TEST(IdleThread, CallsCommandSixOnlyWhileIdleOn)
     std::atomic<bool> idleOn{false};
     TIdleThread thread(engine, idleOn);
     thread.start();
+    // Several of its 20 ms rounds pass with the service off: nothing may reach the engine.
     QThread::msleep(120);
     EXPECT_EQ(engine.CountRun(M1_CMD_IDLE), 0);
 
+    QElapsedTimer running;
+    running.start();
     idleOn = true;
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntil([&engine] { return engine.CountRun(M1_CMD_IDLE) >= 4; }));
+    // 25 ms apart: never faster than that (one call may already be on its way).
+    EXPECT_LE(engine.CountRun(M1_CMD_IDLE), running.elapsed() / 25 + 2);
     idleOn = false;
-    QThread::msleep(60); // let a call in flight finish
+    const int atSwitch = engine.CountRun(M1_CMD_IDLE);
+    // At most the call that was on its way when the service went off, then nothing.
+    QThread::msleep(100);
     const int calls = engine.CountRun(M1_CMD_IDLE);
-    // 25 ms apart: about 12 in 300 ms; generous bounds for a loaded machine.
-    EXPECT_GE(calls, 4);
-    EXPECT_LE(calls, 14);
+    EXPECT_LE(calls, atSwitch + 1);
     QThread::msleep(100);
     EXPECT_EQ(engine.CountRun(M1_CMD_IDLE), calls);
 
@@ -44,7 +50,7 @@ TEST(IdleThread, EndsPromptlyWhenAskedAndReportsTheEnd)
     QObject guiSide;
     QObject::connect(&thread, &QThread::finished, &guiSide, [&finished] { finished = true; });
     thread.start();
-    QThread::msleep(50);
+    ASSERT_TRUE(WaitUntil([&engine] { return engine.CountRun(M1_CMD_IDLE) > 0; }));
     QElapsedTimer timer;
     timer.start();
     thread.requestInterruption();

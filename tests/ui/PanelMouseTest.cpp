@@ -20,7 +20,7 @@ protected:
         FPanel.SongRow().TextWidth = song;
     }
 
-    TPanelMouse FMouse{FPanel, FSettings, FPlayer, FHost, &FHost};
+    TPanelMouse FMouse{FPanel, FSettings, FPlayer, FHost, FHost};
 };
 
 } // namespace
@@ -176,13 +176,4 @@ TEST_F(PanelMouseTest, DragFollowsThePointerAndTheDropTogglesNothing)
     FMouse.MouseMove({90, 45});
     FMouse.MouseUp({90, 45}, true);
     EXPECT_EQ(FPanel.TitleRow().Wait, 100);
-}
-
-TEST_F(PanelMouseTest, ClicksWithoutPlayerActionsDoNothing)
-{
-    TPanelMouse mouse(FPanel, FSettings, FPlayer, FHost, nullptr);
-    FPlayer.HasList = true;
-    for (QPoint at : {QPoint(300, 10), QPoint(320, 10), QPoint(100, 20)})
-        mouse.MouseUp(at, true);
-    EXPECT_TRUE(FHost.Calls.isEmpty());
 }
