@@ -90,8 +90,9 @@ void TForm1::SetTrackListTheme(ITrackListTheme* trackList)
 
 void TForm1::Theme(const QString& name)
 {
-    TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir);
-    loader.Theme(name);
+    TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir, SystemCodePage());
+    for (const TThemeMessage& message : loader.Theme(name))
+        ShowThemeError(message.Text, message.Caption);
 }
 
 void TForm1::StepMeter()
@@ -132,7 +133,7 @@ void TForm1::ApplyThemeColors(const TThemeValues& values)
 void TForm1::PopupMenu1Popup()
 {
     popTheme->clear();
-    const TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir);
+    const TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir, SystemCodePage());
     for (const TThemeMenuItem& item : loader.ThemeMenuItems()) {
         QAction* action = popTheme->addAction(item.Caption);
         action->setCheckable(true);

@@ -12,8 +12,8 @@
 #include "ThemeLoader.h"
 
 #include "PlayerState.h"
-#include "TPlayerDisplay.h"
 #include "Settings.h"
+#include "TPlayerDisplay.h"
 
 #include <QWidget>
 
@@ -64,7 +64,8 @@ public:
     QWidget* FrameShape() const { return Shape1; }
     TPaintBox* Panel() const { return PaintBox1; }
 
-    void ShowThemeError(const QString& text, const QString& caption) override;
+    // A modal error box of a theme that failed to load.
+    virtual void ShowThemeError(const QString& text, const QString& caption);
     void ApplyThemeColors(const TThemeValues& values) override;
 
     // Rebuilds the theme submenu; run on every opening of the context menu.
