@@ -7,6 +7,7 @@
 #include "TQuietViews.h"
 #include "TTrackListFile.h"
 #include "TVUMeter.h"
+#include "TrackListLoader.h"
 #include "m1snd.h"
 
 #include <benchmark/benchmark.h>
@@ -112,8 +113,7 @@ QByteArray LargeTrackList(bool allOptions = true)
 void BM_LoadTrackList20000Lines(benchmark::State& state)
 {
     const QByteArray bytes = LargeTrackList();
-    TNullWindows windows;
-    TTrackListFile file(windows, TCodePage::Western);
+    const TTrackListFile file(TCodePage::Western);
     TTrackListEntries list;
     int defaultSong = 0, songMax = 0, fixedVolume = 0;
     for (auto _ : state)
@@ -125,8 +125,7 @@ BENCHMARK(BM_LoadTrackList20000Lines)->Unit(benchmark::kMillisecond);
 void BM_LoadTrackList20000LinesTimesOnly(benchmark::State& state)
 {
     const QByteArray bytes = LargeTrackList(false);
-    TNullWindows windows;
-    TTrackListFile file(windows, TCodePage::Western);
+    const TTrackListFile file(TCodePage::Western);
     TTrackListEntries list;
     int defaultSong = 0, songMax = 0, fixedVolume = 0;
     for (auto _ : state)
@@ -144,14 +143,12 @@ void BM_LoadTrackList20000LinesFromFile(benchmark::State& state)
     }
     f.write(LargeTrackList());
     f.close();
-    TNullWindows windows;
-    TTrackListFile file(windows, TCodePage::Western);
     TTrackListEntries list;
     int defaultSong = 0, songMax = 0, fixedVolume = 0;
     const QString folder = dir.path() + QLatin1Char('/');
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            file.LoadTrackList(folder, QStringLiteral("big"), {list, defaultSong, songMax, fixedVolume}));
+        benchmark::DoNotOptimize(LoadTrackListFile(
+            folder, QStringLiteral("big"), {list, defaultSong, songMax, fixedVolume}, TCodePage::Western));
 }
 BENCHMARK(BM_LoadTrackList20000LinesFromFile)->Unit(benchmark::kMillisecond);
 

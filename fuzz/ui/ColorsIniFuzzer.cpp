@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TThemeValues values;
-    ReadColorsIni(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), values);
+    ReadColorsIni(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), values,
+                  TCodePage::Western);
 
     static const QImage strip = [] {
         QImage image(40, 22, QImage::Format_RGB888);

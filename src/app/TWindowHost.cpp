@@ -11,6 +11,8 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TOstrelApp.h"
+#include "TrackListLoader.h"
+#include "TrackListMessages.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -91,7 +93,8 @@ void TWindowHost::FormShow()
     TSettings& s = FApp.Settings;
     // The output volume is read here once the volume control exists.
     FCore.Player.SetHexNumber(s.Hexadecimal);
-    FForms.Main.Theme(s.ThemeName);
+    // The theme is in place before the first paint; its messages wait for the window to be seen.
+    FThemeMessages = FForms.Main.LoadTheme(s.ThemeName);
     FForms.Main.DrawDisplay(false);
     const QPoint stored(s.MainLeft, s.MainTop);
     if (OnDesktop(stored))
@@ -104,7 +107,9 @@ void TWindowHost::FormShow()
 void TWindowHost::FormShown()
 {
     TSettings& s = FApp.Settings;
-    QWidget* main = &FForms.Main;
+    TForm1* main = &FForms.Main;
+    for (const TThemeMessage& message : std::exchange(FThemeMessages, {}))
+        main->ShowThemeError(message.Text, message.Caption);
     if (s.Language == 1 && !FApp.GameNamesLoaded)
         QMessageBox::warning(main, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
     if (!FApp.SettingsWarnings.isEmpty())
@@ -248,4 +253,15 @@ void TWindowHost::ApplyTrackListTheme(const TThemeValues&)
 void TWindowHost::ShowMixerFileError(const QString& text)
 {
     QMessageBox::warning(&FForms.Main, MixerTexts::ErrorCaption, text);
+}
+
+bool TWindowHost::LoadTrackList(const QString& romName)
+{
+    TPlayerState& p = FApp.Player;
+    const TTrackListResult result =
+        LoadTrackListFile(FApp.AppDir + FApp.ListDir, romName,
+                          {p.TrackList, p.DefaultSong, p.SongMax, p.ListFixedVolume}, SystemCodePage());
+    for (const QString& message : result.Messages)
+        QMessageBox::critical(&FForms.Main, TrackListErrorCaption, message);
+    return result.Loaded;
 }

@@ -9,6 +9,7 @@
 #include "TMixerMessages.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
+#include "ThemeMessages.h"
 
 #include <QObject>
 #include <QString>
@@ -60,6 +61,10 @@ public:
     void ToggleHexNumber() override;
 
     void ApplyTrackListTheme(const TThemeValues& values) override;
+
+    // Reads the game's track list file into the player's track list and shows the reader's
+    // messages, in order, over the main window. True when a list was read.
+    bool LoadTrackList(const QString& romName);
     void ShowMixerFileError(const QString& text) override;
 
     QTimer& Timer1() { return FTimer1; }
@@ -79,7 +84,7 @@ private:
     TPlayerCore FCore;
     QTimer FTimer1;
     QString FTrayTip;
-    QList<std::pair<QString, QString>> FThemeMessages; // text and caption, shown once on screen
+    QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;
     bool FCreatingForms = true;
 };

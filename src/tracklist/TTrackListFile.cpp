@@ -6,7 +6,6 @@
 #include "TextEncoding.h"
 #include "TrackListMessages.h"
 
-#include <QFile>
 #include <QStringView>
 
 #include <vector>
@@ -15,7 +14,7 @@ namespace {
 
 constexpr int LargestSongNumber = 9999999;
 
-// Stops the reading: the message is shown at once and the file counts as unread.
+// Stops the reading: the message has been noted and the file counts as unread.
 struct TStop
 {
 };
@@ -45,8 +44,8 @@ QString ReplaceEscapes(QString text)
 class TReader
 {
 public:
-    TReader(TTrackListSink& sink, TTrackListTarget& target, const std::vector<QStringView>& lines)
-        : FSink(sink), FTarget(target), FLines(lines)
+    TReader(TTrackListTarget& target, const std::vector<QStringView>& lines, QStringList& messages)
+        : FTarget(target), FLines(lines), FMessages(messages)
     {
     }
 
@@ -60,9 +59,9 @@ private:
     void ApplyHead(QStringView line);
     void ReadSongLine(QStringView line, TTrackList& entry);
 
-    TTrackListSink& FSink;
     TTrackListTarget& FTarget;
     const std::vector<QStringView>& FLines;
+    QStringList& FMessages;
     size_t FNext = 0; // index of the next line to read
     int FLineNo = 0;  // 1-based number of the line being handled
     int FVersion = 2;
@@ -79,7 +78,7 @@ QStringView TReader::ReadLine()
 
 void TReader::Fail(const QString& message)
 {
-    FSink.ShowListError(message);
+    FMessages.append(message);
     throw TStop();
 }
 
@@ -189,18 +188,17 @@ bool TReader::Read()
                     }
                     entry.Text = ReplaceEscapes(entry.Text);
                     FTarget.TrackList.append(std::move(entry));
-                    FSink.AddRow(static_cast<int>(FTarget.TrackList.size() - 1));
                 }
                 line = ReadLine();
                 if (AtEnd() && !HasMarker(line, QLatin1StringView("$end")))
-                    FSink.ShowListError(MissingEndMessage);
+                    FMessages.append(MissingEndMessage);
             }
         }
     } catch (const TStop&) {
         return false;
     }
     if (!FSongSeen) {
-        FSink.ShowListError(EmptyListMessage);
+        FMessages.append(EmptyListMessage);
         return false;
     }
     return true;
@@ -208,30 +206,16 @@ bool TReader::Read()
 
 } // namespace
 
-TTrackListFile::TTrackListFile(TTrackListSink& sink, TCodePage codePage) : FSink(sink), FCodePage(codePage) {}
+TTrackListFile::TTrackListFile(TCodePage codePage) : FCodePage(codePage) {}
 
-void TTrackListFile::Reset(TTrackListTarget& target)
+void TTrackListFile::Reset(TTrackListTarget target)
 {
     target.TrackList.clear();
     target.SongMax = -1;
     target.ListFixedVolume = -1;
-    FSink.ClearRows();
 }
 
-bool TTrackListFile::LoadTrackList(const QString& listFolder, const QString& shortName,
-                                   TTrackListTarget target)
-{
-    QFile file(listFolder + shortName + QStringLiteral(".lst"));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-        Reset(target);
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    return LoadTrackList(bytes, target);
-}
-
-bool TTrackListFile::LoadTrackList(const QByteArray& bytes, TTrackListTarget target)
+TTrackListResult TTrackListFile::LoadTrackList(const QByteArray& bytes, TTrackListTarget target) const
 {
     Reset(target);
     bool utf8 = false;
@@ -240,8 +224,10 @@ bool TTrackListFile::LoadTrackList(const QByteArray& bytes, TTrackListTarget tar
         text.remove(0, 1);
     const std::vector<QStringView> lines = SplitTextLineViews(text);
     target.TrackList.reserve(static_cast<qsizetype>(lines.size()));
-    TReader reader(FSink, target, lines);
-    return reader.Read();
+    TTrackListResult result;
+    TReader reader(target, lines, result.Messages);
+    result.Loaded = reader.Read();
+    return result;
 }
 
 QString TTrackListFile::ParseSongOptions(const QString& options, TTrackList& entry)

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "TTrackList.h"
-#include "TTrackListSink.h"
 #include "TextEncoding.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Where a track list goes: the program-wide values it fills, wherever they live.
 struct TTrackListTarget
@@ -17,25 +17,33 @@ struct TTrackListTarget
     int& ListFixedVolume;
 };
 
+// What reading a track list gave. The Track List window draws one row per entry of the target's
+// TrackList, so the entries themselves are the rows.
+struct TTrackListResult
+{
+    // True when the file was read to its end and held at least one song line.
+    bool Loaded = false;
+    // In the order they arose; each one is a modal box with the caption TrackListErrorCaption and
+    // the error icon.
+    QStringList Messages;
+};
+
 class TTrackListFile
 {
 public:
     // codePage reads files that are not UTF-8.
-    explicit TTrackListFile(TTrackListSink& sink, TCodePage codePage = SystemCodePage());
+    explicit TTrackListFile(TCodePage codePage);
 
-    // Reads listFolder + shortName + ".lst". True when the file was read to its end and held at
-    // least one song line. A missing file gives false and no message.
-    bool LoadTrackList(const QString& listFolder, const QString& shortName, TTrackListTarget target);
-    // The same for a file's bytes already read.
-    bool LoadTrackList(const QByteArray& bytes, TTrackListTarget target);
+    // Reads a file's bytes. The target is cleared first; entries read before an error stay.
+    TTrackListResult LoadTrackList(const QByteArray& bytes, TTrackListTarget target) const;
+
+    // Clears what a track list fills, as every read does before it starts.
+    static void Reset(TTrackListTarget target);
 
     // The options of a version 2 song line, "<" to ">": sets PlayTime, FadeOut and FOLength of
     // entry and returns an error reason, empty when there is none.
     static QString ParseSongOptions(const QString& options, TTrackList& entry);
 
 private:
-    void Reset(TTrackListTarget& target);
-
-    TTrackListSink& FSink;
     TCodePage FCodePage;
 };

@@ -1,7 +1,7 @@
 // colors.ini: the reader of a theme's colours and digit widths.
 #include "ColorsIni.h"
 
-#include "TextEncoding.h"
+#include "CommonText.h"
 
 #include <array>
 #include <cstdint>
@@ -80,36 +80,9 @@ bool ParseThemeColor(const QString& value, std::uint32_t& color)
     return true;
 }
 
-bool ParseThemeWidth(const QString& value, int& width)
+TColorsIniResult ReadColorsIni(const QByteArray& bytes, TThemeValues& values, TCodePage codePage)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < value.size() && (value[i] == QLatin1Char('-') || value[i] == QLatin1Char('+'))) {
-        negative = value[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == value.size())
-        return false;
-    std::int64_t v = 0;
-    for (; i < value.size(); ++i) {
-        const char16_t c = value[i].unicode();
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-        if (v > std::int64_t(std::numeric_limits<int>::max()) + 1)
-            return false;
-    }
-    if (negative)
-        v = -v;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return false;
-    width = int(v);
-    return true;
-}
-
-TColorsIniResult ReadColorsIniText(const QString& text, TThemeValues& values)
-{
-    const QStringList lines = SplitTextLines(text);
+    const QStringList lines = DecodeTextLines(bytes, codePage);
     int number = 0;
     for (const QString& line : lines) {
         ++number; // comments and empty lines count too
@@ -119,17 +92,17 @@ TColorsIniResult ReadColorsIniText(const QString& text, TThemeValues& values)
             if (!line.contains(QLatin1String(key.Name)))
                 continue;
             const QString value = ColorsIniValue(line);
-            const bool ok = key.Kind == TKeyKind::Color ? ParseThemeColor(value, values.*key.Color)
-                                                        : ParseThemeWidth(value, values.*key.Width);
-            if (!ok)
-                return {false, number};
+            if (key.Kind == TKeyKind::Color) {
+                if (!ParseThemeColor(value, values.*key.Color))
+                    return {false, number};
+            } else {
+                const std::optional<int> width = ParseDecimalInt(value);
+                if (!width)
+                    return {false, number};
+                values.*key.Width = *width;
+            }
             break;
         }
     }
     return {};
-}
-
-TColorsIniResult ReadColorsIni(const QByteArray& bytes, TThemeValues& values)
-{
-    return ReadColorsIniText(DecodeText(bytes), values);
 }

@@ -1,10 +1,13 @@
 // colors.ini: the reader of a theme's colours and digit widths.
 #pragma once
 
+#include "TextEncoding.h"
 #include "ThemeValues.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 struct TColorsIniResult
 {
@@ -13,14 +16,12 @@ struct TColorsIniResult
 };
 
 // Reads the lines of a colors.ini file into values, which keep what no line sets. Stops at the
-// first value that cannot be read as a number; the lines before it have been applied.
-TColorsIniResult ReadColorsIni(const QByteArray& bytes, TThemeValues& values);
-TColorsIniResult ReadColorsIniText(const QString& text, TThemeValues& values);
+// first value that cannot be read as a number; the lines before it have been applied. A leading
+// byte-order mark is dropped; a line that is not UTF-8 is read in codePage.
+TColorsIniResult ReadColorsIni(const QByteArray& bytes, TThemeValues& values, TCodePage codePage);
 
 // One line's value as the reader sees it: the text after the first ":=", else from the second
 // character on, without blanks and control characters at either end.
 QString ColorsIniValue(const QString& line);
 // "$" + hexadecimal digits as a 32-bit value; false for anything else.
 bool ParseThemeColor(const QString& value, std::uint32_t& color);
-// A decimal integer with an optional sign that fits 32 bits; false for anything else.
-bool ParseThemeWidth(const QString& value, int& width);

@@ -101,8 +101,14 @@ TMainWindowEvents& TForm1::Events() const
 
 void TForm1::Theme(const QString& name)
 {
-    TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir);
-    loader.Theme(name);
+    for (const TThemeMessage& message : LoadTheme(name))
+        ShowThemeError(message.Text, message.Caption);
+}
+
+QList<TThemeMessage> TForm1::LoadTheme(const QString& name)
+{
+    TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir, SystemCodePage());
+    return loader.Theme(name);
 }
 
 void TForm1::StepMeter()
@@ -143,7 +149,7 @@ void TForm1::ApplyThemeColors(const TThemeValues& values)
 void TForm1::PopupMenu1Popup()
 {
     popTheme->clear();
-    const TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir);
+    const TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir, SystemCodePage());
     for (const TThemeMenuItem& item : loader.ThemeMenuItems()) {
         QAction* action = popTheme->addAction(item.Caption);
         action->setCheckable(true);

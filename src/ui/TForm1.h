@@ -43,6 +43,8 @@ public:
 
     // Applies a theme by name; empty for the built-in one.
     void Theme(const QString& name);
+    // The same without showing anything: the messages come back for the caller to show later.
+    [[nodiscard]] QList<TThemeMessage> LoadTheme(const QString& name);
     // The display tick: the meter step, then the composition with every row moving.
     void StepMeter() override;
     void DrawDisplay(bool advance) override;
@@ -66,7 +68,8 @@ public:
     QWidget* FrameShape() const { return Shape1; }
     TPaintBox* Panel() const { return PaintBox1; }
 
-    void ShowThemeError(const QString& text, const QString& caption) override;
+    // A modal error box of a theme that failed to load.
+    virtual void ShowThemeError(const QString& text, const QString& caption);
     void ApplyThemeColors(const TThemeValues& values) override;
 
     // Rebuilds the theme submenu; run on every opening of the context menu.

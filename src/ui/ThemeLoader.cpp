@@ -1,14 +1,13 @@
 // TThemeLoader: applies the built-in theme or a theme folder, and lists the themes for the menu.
 #include "ThemeLoader.h"
 
+#include "BmpFile.h"
 #include "ColorsIni.h"
-#include "ThemeMessages.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <utility>
 
@@ -42,8 +41,9 @@ QImage LoadResource(const char* name)
 
 } // namespace
 
-TThemeLoader::TThemeLoader(TThemeData& theme, QString& themeName, IThemeHost& host, QString appDir)
-    : FTheme(theme), FThemeName(themeName), FHost(host), FAppDir(std::move(appDir))
+TThemeLoader::TThemeLoader(TThemeData& theme, QString& themeName, IThemeHost& host, QString appDir,
+                           TCodePage codePage)
+    : FTheme(theme), FThemeName(themeName), FHost(host), FAppDir(std::move(appDir)), FCodePage(codePage)
 {
 }
 
@@ -62,67 +62,88 @@ QString TThemeLoader::ThemeFolder(const QString& name) const
     return FAppDir + QStringLiteral("themes/") + name;
 }
 
-void TThemeLoader::Theme(const QString& name)
+void TThemeLoader::StartFromBuiltin()
 {
-    // Every call starts from the built-in theme, so a theme changes only what its files give.
     LoadBuiltinBitmaps(FTheme);
     FTheme.Values = TThemeValues();
+}
 
-    QString effective = name;
-    if (!effective.isEmpty() &&
-        (!IsFolderName(effective) ||
-         !QFileInfo(ThemeFolder(effective) + QLatin1Char('/') + ColorsIniName).isFile()))
-        effective.clear();
-    if (!effective.isEmpty() && !LoadFolder(effective)) {
-        Theme(QString()); // the message has been shown; the built-in theme takes over
-        return;
-    }
+void TThemeLoader::Finish(const QString& name)
+{
     FHost.ApplyThemeColors(FTheme.Values);
-    FThemeName = effective;
+    FThemeName = name;
 }
 
-bool TThemeLoader::LoadFolder(const QString& name)
+QList<TThemeMessage> TThemeLoader::Theme(const QString& name)
 {
+    // Every call starts from the built-in theme, so a theme changes only what its files give.
+    StartFromBuiltin();
     const QString folder = ThemeFolder(name) + QLatin1Char('/');
-    QFile ini(folder + ColorsIniName);
-    // An unreadable colors.ini sets nothing; only values that are not numbers are refused.
-    const QByteArray bytes = ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
-    ini.close();
-    const TColorsIniResult result = ReadColorsIni(bytes, FTheme.Values);
-    if (!result.Ok) {
-        FHost.ShowThemeError(ThemeMessages::InvalidColor(result.ErrorLine, name),
-                             ThemeMessages::LoadErrorCaption);
-        return false;
+    if (name.isEmpty() || !IsFolderName(name) || !QFileInfo(folder + ColorsIniName).isFile()) {
+        Finish(QString());
+        return {};
     }
-    if (!LoadBitmap(folder, QStringLiteral("back.bmp"), name, FTheme.BackBitmap) ||
-        !LoadBitmap(folder, QStringLiteral("digits.bmp"), name, FTheme.DigitsBitmap) ||
-        !LoadBitmap(folder, QStringLiteral("icons.bmp"), name, FTheme.IconsBitmap) ||
-        !LoadBitmap(folder, QStringLiteral("level.bmp"), name, FTheme.LevelBitmap))
-        return false;
-    FTheme.DigitsAlpha = QImage();
-    const QString alpha = QStringLiteral("alpha.bmp");
-    if (QFileInfo::exists(folder + alpha) && !LoadBitmap(folder, alpha, name, FTheme.DigitsAlpha))
-        return false;
-    return true;
+    if (const std::optional<TThemeMessage> failure = LoadFolder(name, folder)) {
+        // The bitmaps the theme had already replaced go too.
+        StartFromBuiltin();
+        Finish(QString());
+        return {*failure};
+    }
+    Finish(name);
+    return {};
 }
 
-bool TThemeLoader::LoadBitmap(const QString& folder, const QString& file, const QString& name, QImage& image)
+std::optional<TThemeMessage> TThemeLoader::LoadFolder(const QString& name, const QString& folder)
 {
-    QFile device(folder + file);
-    if (!device.open(QIODevice::ReadOnly)) {
-        FHost.ShowThemeError(ThemeMessages::MissingBitmap(file, name), ThemeMessages::InvalidFileCaption);
-        return false;
+    const QString iniPath = folder + ColorsIniName;
+    const TFileRead ini = ReadRegularFile(iniPath, ColorsIniFileLimit);
+    if (!ini.IsOk())
+        return TThemeMessage{ThemeMessages::UnreadableColorsIni(FileReadErrorText(iniPath, ini), name),
+                             ThemeMessages::LoadErrorCaption};
+    const TColorsIniResult result = ReadColorsIni(ini.Bytes, FTheme.Values, FCodePage);
+    if (!result.Ok)
+        return TThemeMessage{ThemeMessages::InvalidColor(result.ErrorLine, name),
+                             ThemeMessages::LoadErrorCaption};
+
+    const struct
+    {
+        const char* File;
+        QImage& Image;
+    } bitmaps[] = {{"back.bmp", FTheme.BackBitmap},
+                   {"digits.bmp", FTheme.DigitsBitmap},
+                   {"icons.bmp", FTheme.IconsBitmap},
+                   {"level.bmp", FTheme.LevelBitmap}};
+    for (const auto& bitmap : bitmaps)
+        if (std::optional<TThemeMessage> failure =
+                LoadBitmap(folder, QLatin1String(bitmap.File), name, bitmap.Image))
+            return failure;
+    return LoadBitmap(folder, QStringLiteral("alpha.bmp"), name, FTheme.DigitsAlpha, true);
+}
+
+std::optional<TThemeMessage> TThemeLoader::LoadBitmap(const QString& folder, const QString& file,
+                                                      const QString& name, QImage& image, bool optional)
+{
+    const TFileRead read = ReadRegularFile(folder + file, ThemeBitmapFileLimit);
+    switch (read.Status) {
+    case TFileRead::TStatus::Ok:
+        break;
+    case TFileRead::TStatus::Missing:
+        if (optional) {
+            image = QImage();
+            return std::nullopt;
+        }
+        [[fallthrough]];
+    case TFileRead::TStatus::Unreadable: // it cannot be opened
+        return TThemeMessage{ThemeMessages::MissingBitmap(file, name), ThemeMessages::InvalidFileCaption};
+    case TFileRead::TStatus::NotRegular: // a folder, or a FIFO that would never end
+    case TFileRead::TStatus::TooLarge:
+        return TThemeMessage{ThemeMessages::InvalidBitmap(file, name), ThemeMessages::InvalidFileCaption};
     }
-    // Theme files are bitmaps; a picture of another kind under a .bmp name is not one.
-    QImageReader reader(&device, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QImage loaded = reader.read();
-    if (loaded.isNull()) {
-        FHost.ShowThemeError(ThemeMessages::InvalidBitmap(file, name), ThemeMessages::InvalidFileCaption);
-        return false;
-    }
-    image = To24Bit(loaded);
-    return true;
+    const QImage decoded = DecodeBmpFile(read.Bytes);
+    if (decoded.isNull())
+        return TThemeMessage{ThemeMessages::InvalidBitmap(file, name), ThemeMessages::InvalidFileCaption};
+    image = To24Bit(decoded);
+    return std::nullopt;
 }
 
 QList<TThemeMenuItem> TThemeLoader::ThemeMenuItems() const

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "IThemeHost.h"
+#include "TextEncoding.h"
 #include "ThemeData.h"
+#include "ThemeMessages.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 struct TThemeMenuItem
 {
@@ -16,15 +20,22 @@ struct TThemeMenuItem
     bool operator==(const TThemeMenuItem&) const = default;
 };
 
+// colors.ini is a few lines of text; bitmaps are a few hundred kilobytes. Anything beyond these is
+// no theme file and is refused before it is read.
+inline constexpr qint64 ColorsIniFileLimit = 1024 * 1024;
+inline constexpr qint64 ThemeBitmapFileLimit = 64 * 1024 * 1024;
+
 class TThemeLoader
 {
 public:
     // appDir ends with "/"; themes live in appDir + "themes/<name>". themeName is the THEME setting.
-    TThemeLoader(TThemeData& theme, QString& themeName, IThemeHost& host, QString appDir);
+    // codePage reads a colors.ini line that is not UTF-8.
+    TThemeLoader(TThemeData& theme, QString& themeName, IThemeHost& host, QString appDir, TCodePage codePage);
 
     // Applies the named theme, or the built-in one for an empty name or a folder without
-    // colors.ini. A theme that fails shows its message and ends in the built-in theme.
-    void Theme(const QString& name);
+    // colors.ini. A theme that fails ends in the built-in theme; the boxes to show are returned in
+    // order (loading stops at the first failure, so there is at most one).
+    [[nodiscard]] QList<TThemeMessage> Theme(const QString& name);
 
     // "<Default>" first, then every folder under themes that holds colors.ini, in the order the
     // file system lists them, ticked when it is the theme in effect.
@@ -36,12 +47,16 @@ public:
     static void LoadBuiltinBitmaps(TThemeData& theme);
 
 private:
-    bool LoadFolder(const QString& name);
-    // Loads one bitmap file as 24 bits; shows the message and returns false when it fails.
-    bool LoadBitmap(const QString& folder, const QString& file, const QString& name, QImage& image);
+    void StartFromBuiltin();
+    void Finish(const QString& name);
+    std::optional<TThemeMessage> LoadFolder(const QString& name, const QString& folder);
+    // Loads one bitmap file as 24 bits. An optional file that is missing leaves a null image.
+    std::optional<TThemeMessage> LoadBitmap(const QString& folder, const QString& file, const QString& name,
+                                            QImage& image, bool optional = false);
 
     TThemeData& FTheme;
     QString& FThemeName;
     IThemeHost& FHost;
     QString FAppDir;
+    TCodePage FCodePage;
 };

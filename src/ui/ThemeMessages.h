@@ -3,6 +3,15 @@
 
 #include <QString>
 
+// One error box of a theme that failed to load, shown with the error icon.
+struct TThemeMessage
+{
+    QString Text;
+    QString Caption;
+
+    bool operator==(const TThemeMessage&) const = default;
+};
+
 namespace ThemeMessages {
 
 inline const QString LoadErrorCaption = QStringLiteral("Theme Load Error");
@@ -32,6 +41,12 @@ inline QString MissingBitmap(const QString& file, const QString& name)
 {
     return QStringLiteral("The bitmap file \"") + file + QStringLiteral("\" is not found.  ") + Break +
            Canceled(name);
+}
+
+// colors.ini that exists but cannot be read (too large, no permission); readReason says why.
+inline QString UnreadableColorsIni(const QString& readReason, const QString& name)
+{
+    return readReason + Break + Canceled(name);
 }
 
 } // namespace ThemeMessages

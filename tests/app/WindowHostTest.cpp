@@ -13,6 +13,7 @@
 #include "TPaintBox.h"
 #include "TWindowHost.h"
 #include "TestWait.h"
+#include "TrackListLoader.h"
 #include "m1snd.h"
 
 #include <QApplication>
@@ -254,4 +255,34 @@ TEST_F(WindowHostTest, MixerFileErrorsShowABoxOverTheMainWindow)
     EXPECT_EQ(caption, "Mixer file error");
     EXPECT_EQ(text, "The mixer file could not be written:\nm1cfg/sf2.cfg\n\nDisk full");
     EXPECT_EQ(parent, &*FForm1);
+}
+
+// The reader's messages reach the user in order, over the main window, with the list's caption.
+TEST_F(WindowHostTest, TrackListMessagesAreShownInOrder)
+{
+    Start(QByteArray());
+    WriteFile(FAppDir + QStringLiteral("lists/en/broken.lst"), "$main\r\n0x01 Title\r\n");
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown.append(box->windowTitle() + QStringLiteral(" | ") + box->text());
+            EXPECT_EQ(box->parentWidget(), &*FForm1);
+            box->accept();
+        }
+    });
+    watch.start(5);
+    FHost->LoadTrackList(QStringLiteral("broken"));
+    FHost->LoadTrackList(QStringLiteral("missing")); // no file, no message
+    watch.stop();
+    TTrackListEntries entries;
+    int defaultSong = 0, songMax = 0, fixedVolume = 0;
+    const TTrackListResult read =
+        LoadTrackListFile(FAppDir + QStringLiteral("lists/en/"), QStringLiteral("broken"),
+                          {entries, defaultSong, songMax, fixedVolume}, TCodePage::Western);
+    ASSERT_FALSE(read.Messages.isEmpty());
+    QStringList expected;
+    for (const QString& message : read.Messages)
+        expected.append(QStringLiteral("OstrelM1 : Error | ") + message);
+    EXPECT_EQ(shown, expected);
 }

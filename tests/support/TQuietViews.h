@@ -5,9 +5,8 @@
 #include "TPlayerDisplay.h"
 #include "TPlayerWindow.h"
 #include "TTrackListPanel.h"
-#include "TTrackListSink.h"
 
-class TQuietViews : public TPlayerWindow, public TTrackListPanel, public TPlayerDisplay, public TTrackListSink
+class TQuietViews : public TPlayerWindow, public TTrackListPanel, public TPlayerDisplay
 {
 public:
     void ModifyTrayIcon(const QString&) override {}
@@ -32,9 +31,6 @@ public:
     void RestartSongRow() override {}
     void StepMeter() override {}
     void DrawDisplay(bool) override {}
-    void ClearRows() override {}
-    void AddRow(int) override {}
-    void ShowListError(const QString&) override {}
 
     bool PlayEnabled = true;
 };

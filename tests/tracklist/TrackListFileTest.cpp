@@ -2,29 +2,9 @@
 #include "TTrackListFile.h"
 #include "TrackListMessages.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
-
-class TRecordingSink : public TTrackListSink
-{
-public:
-    void ClearRows() override
-    {
-        ++Clears;
-        Rows.clear();
-    }
-    void AddRow(int index) override { Rows.push_back(index); }
-    void ShowListError(const QString& text) override { Messages.push_back(text); }
-
-    int Clears = 0;
-    std::vector<int> Rows;
-    std::vector<QString> Messages;
-};
 
 class TrackListFileTest : public ::testing::Test
 {
@@ -36,17 +16,17 @@ protected:
     }
     bool LoadBytes(const QByteArray& bytes, TCodePage codePage = TCodePage::Western)
     {
-        TTrackListFile file(Sink, codePage);
-        return file.LoadTrackList(bytes, Target());
+        Result = TTrackListFile(codePage).LoadTrackList(bytes, Target());
+        return Result.Loaded;
     }
     TTrackListTarget Target() { return {List, DefaultSong, SongMax, FixedVolume}; }
     QString OnlyMessage() const
     {
-        EXPECT_EQ(Sink.Messages.size(), 1u);
-        return Sink.Messages.empty() ? QString() : Sink.Messages.front();
+        EXPECT_EQ(Result.Messages.size(), 1);
+        return Result.Messages.value(0);
     }
 
-    TRecordingSink Sink;
+    TTrackListResult Result;
     TTrackListEntries List;
     int DefaultSong = 3;
     int SongMax = 55;
@@ -83,7 +63,7 @@ const QStringList WorkedExample = {
 TEST_F(TrackListFileTest, WorkedExampleLineByLine)
 {
     ASSERT_TRUE(Load(WorkedExample));
-    EXPECT_TRUE(Sink.Messages.empty());
+    EXPECT_TRUE(Result.Messages.isEmpty());
     EXPECT_EQ(SongMax, 127);
     EXPECT_EQ(DefaultSong, 1);
     EXPECT_EQ(FixedVolume, -1);
@@ -94,8 +74,6 @@ TEST_F(TrackListFileTest, WorkedExampleLineByLine)
         Entry(2, "2", QStringLiteral("Ending")),
     };
     EXPECT_EQ(List, expected);
-    EXPECT_EQ(Sink.Clears, 1);
-    EXPECT_EQ(Sink.Rows, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(TrackListFileTest, WorkedExampleWithABadTimeKeepsTheEntriesBefore)
@@ -106,33 +84,6 @@ TEST_F(TrackListFileTest, WorkedExampleWithABadTimeKeepsTheEntriesBefore)
     EXPECT_EQ(OnlyMessage(),
               QStringLiteral("Error found in the track list.   \n\r\n\rInvalid time setting.\n\rLine: 8  "));
     EXPECT_EQ(List, TTrackListEntries{Entry(-1, "", QStringLiteral("Stage 1"))});
-    EXPECT_EQ(Sink.Rows, std::vector<int>{0});
-}
-
-TEST_F(TrackListFileTest, MissingFileGivesFalseWithoutMessage)
-{
-    List.append(Entry(1, "1", QStringLiteral("old")));
-    QTemporaryDir dir;
-    TTrackListFile file(Sink);
-    EXPECT_FALSE(file.LoadTrackList(dir.path() + QLatin1Char('/'), QStringLiteral("nosuch"), Target()));
-    EXPECT_TRUE(Sink.Messages.empty());
-    EXPECT_TRUE(List.isEmpty());
-    EXPECT_EQ(SongMax, -1);
-    EXPECT_EQ(FixedVolume, -1);
-    EXPECT_EQ(DefaultSong, 3);
-    EXPECT_EQ(Sink.Clears, 1);
-}
-
-TEST_F(TrackListFileTest, ReadsTheFileOfTheGameFromTheListFolder)
-{
-    QTemporaryDir dir;
-    QFile f(dir.filePath(QStringLiteral("sf2.lst")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(WorkedExample.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-    f.close();
-    TTrackListFile file(Sink);
-    EXPECT_TRUE(file.LoadTrackList(dir.path() + QLatin1Char('/'), QStringLiteral("sf2"), Target()));
-    EXPECT_EQ(List.size(), 4);
 }
 
 TEST_F(TrackListFileTest, WithoutMainTheListIsEmpty)
@@ -178,10 +129,10 @@ TEST_F(TrackListFileTest, SongLines)
         {"#1 ", 1, "1", ""},
     };
     for (const TSongLineCase& c : cases) {
-        Sink.Messages.clear();
+        Result = {};
         ASSERT_TRUE(Load({QStringLiteral("$main"), QString::fromLatin1(c.Line), QStringLiteral("$end")}))
             << c.Line;
-        EXPECT_TRUE(Sink.Messages.empty()) << c.Line;
+        EXPECT_TRUE(Result.Messages.isEmpty()) << c.Line;
         ASSERT_EQ(List.size(), 1) << c.Line;
         EXPECT_EQ(List[0].Song_No, c.SongNo) << c.Line;
         EXPECT_EQ(List[0].Song_St, QString::fromLatin1(c.SongSt)) << c.Line;
@@ -224,7 +175,7 @@ TEST_F(TrackListFileTest, ErrorsStopTheReadingWithTheirMessage)
          QStringLiteral("Unknown list version.   \n\r\n\rList format version: 3    ")},
     };
     for (const TErrorCase& c : cases) {
-        Sink.Messages.clear();
+        Result = {};
         EXPECT_FALSE(Load({QString::fromLatin1(c.Head), QStringLiteral("$main"), QString::fromLatin1(c.Line),
                            QStringLiteral("#2 Never"), QStringLiteral("$end")}))
             << c.Line;
@@ -247,7 +198,7 @@ TEST_F(TrackListFileTest, BadDirectiveValues)
 {
     EXPECT_FALSE(Load({QStringLiteral("// c"), QStringLiteral("$default=abc")}));
     EXPECT_EQ(OnlyMessage(), InvalidNumberMessage(2));
-    Sink.Messages.clear();
+    Result = {};
     EXPECT_FALSE(Load({QStringLiteral("$songmax=10000000")}));
     EXPECT_EQ(OnlyMessage(), SongNumberTooLargeMessage(1));
     EXPECT_EQ(SongMax, -1);
@@ -313,7 +264,7 @@ TEST_F(TrackListFileTest, UnknownVersionWithoutOptionsLoads)
 {
     EXPECT_TRUE(Load({QStringLiteral("$version=3"), QStringLiteral("$main"), QStringLiteral("#1 A"),
                       QStringLiteral("$end")}));
-    EXPECT_TRUE(Sink.Messages.empty());
+    EXPECT_TRUE(Result.Messages.isEmpty());
 }
 
 TEST_F(TrackListFileTest, TitleWithEndEndsTheBlock)
@@ -331,9 +282,18 @@ TEST_F(TrackListFileTest, LastLineWithoutEndIsNotAnEntry)
     EXPECT_EQ(List, TTrackListEntries{Entry(1, "1", QStringLiteral("A"))});
 
     // The end test comes before the line after "$main" is handled, so no "$end" message here.
-    Sink.Messages.clear();
+    Result = {};
     EXPECT_FALSE(LoadBytes("$main\r\n#9 Last\r\n"));
     EXPECT_EQ(OnlyMessage(), EmptyListMessage);
+}
+
+TEST_F(TrackListFileTest, MessagesComeInTheOrderTheyArose)
+{
+    // The block runs to the end of the file without a song: first the missing "$end", then the
+    // empty list.
+    EXPECT_FALSE(LoadBytes("$main\r\nText\r\nmore"));
+    EXPECT_EQ(Result.Messages, (QStringList{MissingEndMessage, EmptyListMessage}));
+    EXPECT_EQ(List, TTrackListEntries{Entry(-1, "", QStringLiteral("Text"))});
 }
 
 TEST_F(TrackListFileTest, MainOnTheLastLineOpensNothing)
@@ -359,7 +319,6 @@ TEST_F(TrackListFileTest, ErrorInTheFifthSongLineKeepsTheFourBefore)
               QStringLiteral("#4 D"), QStringLiteral("#5x E"), QStringLiteral("$end")}));
     EXPECT_EQ(OnlyMessage(), InvalidNumberMessage(6));
     EXPECT_EQ(List.size(), 4);
-    EXPECT_EQ(Sink.Rows.size(), 4u);
 }
 
 TEST_F(TrackListFileTest, LinesEndAtLineFeedWithOrWithoutCarriageReturn)
@@ -414,7 +373,6 @@ TEST_F(TrackListFileTest, ANewReadStartsAfresh)
     EXPECT_EQ(List, TTrackListEntries{Entry(2, "2", QStringLiteral("B"))});
     EXPECT_EQ(SongMax, -1);
     EXPECT_EQ(FixedVolume, -1);
-    EXPECT_EQ(Sink.Rows, std::vector<int>{0});
 }
 
 } // namespace

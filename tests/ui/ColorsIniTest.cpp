@@ -51,6 +51,17 @@ TEST(ColorsIniTest, LinesSetTheKeysTheirRulesSay)
         {"COLON_WIDTH:=0\n", true, 0, With([](TThemeValues& v) { v.COLON_WIDTH = 0; })},
         {"DIGIT_WIDTH:=1F\n", false, 1, TThemeValues()},
         {"DIGIT_WIDTH:=99999999999\n", false, 1, TThemeValues()},
+        {"DIGIT_WIDTH:=+5\n", true, 0, With([](TThemeValues& v) { v.DIGIT_WIDTH = 5; })},
+        {"DIGIT_WIDTH:=-2147483648\n", true, 0,
+         With([](TThemeValues& v) { v.DIGIT_WIDTH = -2147483647 - 1; })},
+        {"DIGIT_WIDTH:=2147483648\n", false, 1, TThemeValues()},
+        {"DIGIT_WIDTH:=-\n", false, 1, TThemeValues()},
+        {"DIGIT_WIDTH:=\n", false, 1, TThemeValues()},
+        // Only ASCII digits are digits ("\u0663" is an Arabic-Indic three).
+        {"DIGIT_WIDTH:=\xd9\xa3\n", false, 1, TThemeValues()},
+        // A byte-order mark does not hide the comment mark of the first line.
+        {"\xEF\xBB\xBF// LW_BGCOLOR:=zz\r\nLW_BGCOLOR:=000002\r\n", true, 0,
+         With([](TThemeValues& v) { v.LW_BGCOLOR = 2; })},
         {"no key here:=zz\n", true, 0, TThemeValues()},
         // A later line overrides an earlier one.
         {"TB_SONGCOLOR:=000001\nTB_SONGCOLOR:=000002\n", true, 0,
@@ -61,11 +72,20 @@ TEST(ColorsIniTest, LinesSetTheKeysTheirRulesSay)
     };
     for (const TLineCase& c : cases) {
         TThemeValues values;
-        const TColorsIniResult result = ReadColorsIni(QByteArray(c.Text), values);
+        const TColorsIniResult result = ReadColorsIni(QByteArray(c.Text), values, TCodePage::Western);
         EXPECT_EQ(result.Ok, c.Ok) << c.Text;
         EXPECT_EQ(result.ErrorLine, c.ErrorLine) << c.Text;
         EXPECT_EQ(values, c.Expected) << c.Text;
     }
+}
+
+TEST(ColorsIniTest, LinesThatAreNotUtf8AreReadInTheCodePageGiven)
+{
+    // In Shift-JIS 83 4D is one character; in 1252 it is "ƒM", which makes the line name a key.
+    const QByteArray line = "\x83\x4DW_FRAMECOLOR:=zz\r\n";
+    TThemeValues values;
+    EXPECT_TRUE(ReadColorsIni(line, values, TCodePage::Japanese).Ok);
+    EXPECT_EQ(ReadColorsIni(line, values, TCodePage::Western).ErrorLine, 1);
 }
 
 TEST(ColorsIniTest, ValueTrimsBlanksAndControlCharacters)
@@ -82,6 +102,6 @@ TEST(ColorsIniTest, SurvivesBinaryGarbage)
         bytes.append(char((i * 131) ^ (i >> 3)));
     bytes.append("MW_FRAMECOLOR:=\xff\xfe\n");
     TThemeValues values;
-    ReadColorsIni(bytes, values);
+    ReadColorsIni(bytes, values, TCodePage::Japanese);
     SUCCEED();
 }

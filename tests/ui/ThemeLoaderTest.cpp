@@ -9,24 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class TFakeThemeHost : public IThemeHost
 {
 public:
-    void ShowThemeError(const QString& text, const QString& caption) override
-    {
-        Texts.append(text);
-        Captions.append(caption);
-    }
     void ApplyThemeColors(const TThemeValues& values) override
     {
         Applied = values;
         ++ApplyCount;
     }
 
-    QStringList Texts;
-    QStringList Captions;
     TThemeValues Applied;
     int ApplyCount = 0;
 };
@@ -76,13 +71,13 @@ protected:
 
     void Apply(const QString& name)
     {
-        TThemeLoader loader(FTheme, FThemeName, FHost, FAppDir);
-        loader.Theme(name);
+        TThemeLoader loader(FTheme, FThemeName, FHost, FAppDir, TCodePage::Western);
+        FMessages = loader.Theme(name);
     }
 
     QList<TThemeMenuItem> Menu()
     {
-        TThemeLoader loader(FTheme, FThemeName, FHost, FAppDir);
+        TThemeLoader loader(FTheme, FThemeName, FHost, FAppDir, TCodePage::Western);
         return loader.ThemeMenuItems();
     }
 
@@ -105,6 +100,7 @@ protected:
     TThemeData FTheme;
     QString FThemeName = QStringLiteral("previous");
     TFakeThemeHost FHost;
+    QList<TThemeMessage> FMessages;
 };
 
 } // namespace
@@ -127,14 +123,14 @@ TEST_F(ThemeLoaderTest, BuiltinBitmapsHaveTheirSizesAnd24Bits)
     }
     ExpectBuiltin();
     EXPECT_EQ(FHost.ApplyCount, 1);
-    EXPECT_TRUE(FHost.Texts.isEmpty());
+    EXPECT_TRUE(FMessages.isEmpty());
 }
 
 TEST_F(ThemeLoaderTest, GoodThemeSetsItsValuesAndBitmaps)
 {
     MakeTheme(QStringLiteral("Good"), "// a comment\r\nMW_FRAMECOLOR := 0000FF\r\nDIGIT_WIDTH := 18\r\n");
     Apply(QStringLiteral("Good"));
-    EXPECT_TRUE(FHost.Texts.isEmpty());
+    EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(FThemeName, QStringLiteral("Good"));
     EXPECT_EQ(FTheme.Values.MW_FRAMECOLOR, 0x0000FFu);
     EXPECT_EQ(FTheme.Values.DIGIT_WIDTH, 18);
@@ -152,7 +148,7 @@ TEST_F(ThemeLoaderTest, ThemeWithoutAlphaHasNoCoverageStrip)
 {
     MakeTheme(QStringLiteral("Flat"), "", false);
     Apply(QStringLiteral("Flat"));
-    EXPECT_TRUE(FHost.Texts.isEmpty());
+    EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_TRUE(FTheme.DigitsAlpha.isNull());
     EXPECT_EQ(FThemeName, QStringLiteral("Flat"));
 }
@@ -163,7 +159,7 @@ TEST_F(ThemeLoaderTest, MissingFolderOrColorsIniGivesBuiltinSilently)
     for (const char* name : {"Nowhere", "NoIni"}) {
         FThemeName = QStringLiteral("previous");
         Apply(QLatin1String(name));
-        EXPECT_TRUE(FHost.Texts.isEmpty()) << name;
+        EXPECT_TRUE(FMessages.isEmpty()) << name;
         ExpectBuiltin();
     }
 }
@@ -176,7 +172,7 @@ TEST_F(ThemeLoaderTest, NamesThatLeaveTheThemesFolderAreNoThemes)
     for (const char* name : {"..", ".", "../themes/Good", "Good/", "Good\\"}) {
         FThemeName = QStringLiteral("previous");
         Apply(QLatin1String(name));
-        EXPECT_TRUE(FHost.Texts.isEmpty()) << name;
+        EXPECT_TRUE(FMessages.isEmpty()) << name;
         ExpectBuiltin();
     }
 }
@@ -185,10 +181,10 @@ TEST_F(ThemeLoaderTest, InvalidColourShowsItsLineAndFallsBack)
 {
     MakeTheme(QStringLiteral("Bad"), "// one\r\n\r\nTB_DESCCOLOR:=00FF00\r\nTB_SONGCOLOR:=$00FF00\r\n");
     Apply(QStringLiteral("Bad"));
-    ASSERT_EQ(FHost.Texts.size(), 1);
-    EXPECT_EQ(FHost.Texts[0], QStringLiteral("The color.ini file contains an invalid color value in line 4.  "
-                                             "\n\r\n\rCanceled loading the theme \"Bad\".  "));
-    EXPECT_EQ(FHost.Captions[0], QStringLiteral("Theme Load Error"));
+    EXPECT_EQ(FMessages, (QList<TThemeMessage>{
+                             {QStringLiteral("The color.ini file contains an invalid color value in line 4.  "
+                                             "\n\r\n\rCanceled loading the theme \"Bad\".  "),
+                              QStringLiteral("Theme Load Error")}}));
     ExpectBuiltin();
 }
 
@@ -197,10 +193,10 @@ TEST_F(ThemeLoaderTest, MissingBitmapNamesItAndDropsTheEarlierOnes)
     MakeTheme(QStringLiteral("Partial"), "MW_FRAMECOLOR:=0000FF\r\n");
     QFile::remove(Folder(QStringLiteral("Partial")) + QStringLiteral("level.bmp"));
     Apply(QStringLiteral("Partial"));
-    ASSERT_EQ(FHost.Texts.size(), 1);
-    EXPECT_EQ(FHost.Texts[0], QStringLiteral("The bitmap file \"level.bmp\" is not found.  "
-                                             "\n\r\n\rCanceled loading the theme \"Partial\".  "));
-    EXPECT_EQ(FHost.Captions[0], QStringLiteral("Invalid theme file"));
+    EXPECT_EQ(FMessages,
+              (QList<TThemeMessage>{{QStringLiteral("The bitmap file \"level.bmp\" is not found.  "
+                                                    "\n\r\n\rCanceled loading the theme \"Partial\".  "),
+                                     QStringLiteral("Invalid theme file")}}));
     ExpectBuiltin();
 }
 
@@ -210,10 +206,10 @@ TEST_F(ThemeLoaderTest, FileThatIsNoBitmapIsInvalid)
         const QString name = QStringLiteral("Broken_") + QLatin1String(file).left(4);
         MakeTheme(name, "");
         WriteFile(name, QLatin1String(file), "BM this is not a bitmap");
-        FHost.Texts.clear();
         Apply(name);
-        ASSERT_EQ(FHost.Texts.size(), 1) << file;
-        EXPECT_EQ(FHost.Texts[0],
+        ASSERT_EQ(FMessages.size(), 1) << file;
+        EXPECT_EQ(FMessages[0].Caption, ThemeMessages::InvalidFileCaption);
+        EXPECT_EQ(FMessages[0].Text,
                   QStringLiteral("The bitmap file \"") + QLatin1String(file) +
                       QStringLiteral("\" is invalid.  \n\r\n\rCanceled loading the theme \"") + name +
                       QStringLiteral("\".  "));
@@ -228,8 +224,8 @@ TEST_F(ThemeLoaderTest, PictureOfAnotherKindUnderABmpNameIsInvalid)
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(Folder(QStringLiteral("Png")) + QStringLiteral("back.bmp"), "PNG"));
     Apply(QStringLiteral("Png"));
-    ASSERT_EQ(FHost.Texts.size(), 1);
-    EXPECT_TRUE(FHost.Texts[0].startsWith(QStringLiteral("The bitmap file \"back.bmp\" is invalid.")));
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(FMessages[0].Text.startsWith(QStringLiteral("The bitmap file \"back.bmp\" is invalid.")));
 }
 
 TEST_F(ThemeLoaderTest, DefaultRestoresEveryValue)
@@ -273,7 +269,100 @@ TEST_F(ThemeLoaderTest, TooSmallBitmapsAreAcceptedAsTheyAre)
     for (const char* file : {"back.bmp", "digits.bmp", "icons.bmp", "level.bmp", "alpha.bmp"})
         WriteBitmap(QStringLiteral("Tiny"), QLatin1String(file), {1, 1}, Qt::green);
     Apply(QStringLiteral("Tiny"));
-    EXPECT_TRUE(FHost.Texts.isEmpty());
+    EXPECT_TRUE(FMessages.isEmpty());
     EXPECT_EQ(FTheme.BackBitmap.size(), QSize(1, 1));
     EXPECT_EQ(FThemeName, QStringLiteral("Tiny"));
+}
+
+TEST_F(ThemeLoaderTest, ThemeFileThatIsNoRegularFileOrTooLargeIsInvalid)
+{
+    // Each of these once hung the start (a FIFO) or read a whole device or huge file.
+    const struct
+    {
+        const char* File;
+        void (*Make)(const QString& path);
+    } cases[] = {
+        {"back.bmp",
+         [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"alpha.bmp",
+         [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"level.bmp", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        {"icons.bmp",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(ThemeBitmapFileLimit + 1)); // sparse: costs no disk
+         }},
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("Odd_") + QLatin1String(c.File).left(4);
+        MakeTheme(name, "");
+        const QString path = Folder(name) + QLatin1String(c.File);
+        ASSERT_TRUE(QFile::remove(path));
+        c.Make(path);
+        Apply(name);
+        EXPECT_EQ(FMessages, (QList<TThemeMessage>{{ThemeMessages::InvalidBitmap(QLatin1String(c.File), name),
+                                                    ThemeMessages::InvalidFileCaption}}))
+            << c.File;
+        ExpectBuiltin();
+    }
+}
+
+TEST_F(ThemeLoaderTest, CutOrOversizedBitmapIsInvalid)
+{
+    MakeTheme(QStringLiteral("Cut"), "");
+    const QString path = Folder(QStringLiteral("Cut")) + QStringLiteral("digits.bmp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+
+    QList<QByteArray> variants;
+    for (qsizetype length : {qsizetype(20), qsizetype(54), whole.size() / 2, whole.size() - 1})
+        variants.append(whole.first(length));
+    // A few bytes more than the headers, declaring 60000 x 60000 pixels.
+    QByteArray huge = whole.first(200);
+    for (int at : {18, 22}) {
+        huge[at] = char(0x60);
+        huge[at + 1] = char(0xEA);
+    }
+    variants.append(huge);
+
+    for (const QByteArray& bytes : variants) {
+        WriteFile(QStringLiteral("Cut"), QStringLiteral("digits.bmp"), bytes);
+        Apply(QStringLiteral("Cut"));
+        EXPECT_EQ(FMessages, (QList<TThemeMessage>{{ThemeMessages::InvalidBitmap(QStringLiteral("digits.bmp"),
+                                                                                 QStringLiteral("Cut")),
+                                                    ThemeMessages::InvalidFileCaption}}))
+            << bytes.size() << " bytes";
+        ExpectBuiltin();
+    }
+}
+
+TEST_F(ThemeLoaderTest, ColorsIniTooLargeSaysWhyAndFallsBack)
+{
+    MakeTheme(QStringLiteral("Big"), "");
+    QFile ini(Folder(QStringLiteral("Big")) + QStringLiteral("colors.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(ini.resize(ColorsIniFileLimit + 1));
+    ini.close();
+    Apply(QStringLiteral("Big"));
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(FMessages[0].Caption, ThemeMessages::LoadErrorCaption);
+    EXPECT_TRUE(FMessages[0].Text.contains(QStringLiteral("larger than"))) << FMessages[0].Text.toStdString();
+    EXPECT_TRUE(FMessages[0].Text.endsWith(ThemeMessages::Canceled(QStringLiteral("Big"))));
+    ExpectBuiltin();
+}
+
+TEST_F(ThemeLoaderTest, ColorsIniThatIsAFifoMakesNoTheme)
+{
+    MakeTheme(QStringLiteral("Pipe"), "");
+    const QString path = Folder(QStringLiteral("Pipe")) + QStringLiteral("colors.ini");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Apply(QStringLiteral("Pipe"));
+    EXPECT_TRUE(FMessages.isEmpty());
+    ExpectBuiltin();
+    for (const TThemeMenuItem& item : Menu())
+        EXPECT_NE(item.Caption, QStringLiteral("Pipe"));
 }
