@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 // Where the main window stands until the settings say otherwise.
@@ -59,6 +61,9 @@ void ComeForward(QWidget* main, QWidget* browser, QWidget* options, QWidget* inf
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit a write then fails and is reported, instead of killing the program
+    // with everything the user had.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     // Relative folders (roms, lists, waves, themes) mean the same wherever Ostrel was started from.
