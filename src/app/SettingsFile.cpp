@@ -2,11 +2,10 @@
 #include "SettingsFile.h"
 
 #include "CommonText.h"
+#include "SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -15,21 +14,7 @@ namespace {
 // A decimal integer with an optional sign and nothing else, within 32 bits.
 std::optional<int> ParseInteger(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    qsizetype i = 0;
-    if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-'))
-        ++i;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype k = i; k < text.size(); ++k)
-        if (text.at(k) < QLatin1Char('0') || text.at(k) > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return ParseDecimalInt(text);
 }
 
 QString StripTrailingSeparator(QString path)
@@ -224,7 +209,9 @@ void ApplyLine(const TLineReader& r, TSettings& s, const TSettingsReadOptions& o
 
 QStringList SettingsLines(const QByteArray& bytes, TCodePage codePage)
 {
-    QStringList lines = SplitTextLines(DecodeText(bytes, codePage));
+    // Line by line, so that one byte that is not UTF-8 cannot turn every UTF-8 value into
+    // mojibake; the byte-order mark an editor may add would otherwise hide the first key.
+    QStringList lines = DecodeTextLines(bytes, codePage);
     for (QString& line : lines)
         line.remove(QLatin1Char('\r'));
     return lines;
@@ -246,17 +233,27 @@ QList<TSettingsWarning> ReadSettingsText(const QByteArray& bytes, TSettings& set
     return warnings;
 }
 
-QList<TSettingsWarning> LoadSettings(const QString& appDir, TSettings& settings)
+TSettingsLoad LoadSettings(const QString& appDir, TSettings& settings, TCodePage codePage)
 {
-    QFile file(appDir + SettingsFileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return {};
+    TSettingsLoad result;
+    const QString path = appDir + SettingsFileName;
+    const TFileRead read = ReadRegularFile(path, SettingsFileLimit);
+    if (read.Status == TFileRead::TStatus::Missing)
+        return result;
+    if (!read.IsOk()) {
+        result.Error =
+            FileReadErrorText(path, read) +
+            QStringLiteral("\n\nOstrel starts with the default settings and will not replace the file.");
+        result.MaySave = false;
+        return result;
+    }
     TSettingsReadOptions options;
-    options.CodePage = SystemCodePage();
-    options.FolderExists = [&appDir](const QString& path) {
-        return !path.isEmpty() && QFileInfo(QDir(appDir).filePath(path)).isDir();
+    options.CodePage = codePage;
+    options.FolderExists = [&appDir](const QString& folder) {
+        return !folder.isEmpty() && QFileInfo(QDir(appDir).filePath(folder)).isDir();
     };
-    return ReadSettingsText(file.readAll(), settings, options);
+    result.Warnings = ReadSettingsText(read.Bytes, settings, options);
+    return result;
 }
 
 QByteArray SettingsText(const TSettings& s)
@@ -350,38 +347,32 @@ QByteArray SettingsText(const TSettings& s)
     return out.toUtf8();
 }
 
-bool SaveSettings(const QString& appDir, const TSettings& settings, QString* error)
+bool SaveSettings(const QString& appDir, const TSettings& settings, const TSettingsLoad& loaded,
+                  QString* error)
 {
-    QSaveFile file(appDir + SettingsFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!loaded.MaySave) {
         if (error)
-            *error = file.errorString();
+            *error =
+                QStringLiteral("The file could not be read when Ostrel started, so it was left as it is; "
+                               "the changes of this run are not kept.");
         return false;
     }
-    const QByteArray bytes = SettingsText(settings);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(appDir + SettingsFileName, SettingsText(settings), error);
 }
 
-bool PreReadAllowMultiInstance(const QByteArray& bytes)
+bool PreReadAllowMultiInstance(const QByteArray& bytes, TCodePage codePage)
 {
-    for (const QString& line : SettingsLines(bytes, SystemCodePage()))
+    for (const QString& line : SettingsLines(bytes, codePage))
         if (line.left(20) == QLatin1String("ALLOW_MULTI_INSTANCE"))
             return line.contains(QLatin1String("ON"));
     return false;
 }
 
-bool PreReadAllowMultiInstance(const QString& appDir)
+bool PreReadAllowMultiInstance(const QString& appDir, TCodePage codePage)
 {
-    QFile file(appDir + SettingsFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return PreReadAllowMultiInstance(file.readAll());
+    // Runs before anything else: a FIFO in the file's place must not hang the start.
+    const TFileRead read = ReadRegularFile(appDir + SettingsFileName, SettingsFileLimit);
+    return read.IsOk() && PreReadAllowMultiInstance(read.Bytes, codePage);
 }
 
 QString SettingsWarningText(const QString& path, const QList<TSettingsWarning>& warnings)

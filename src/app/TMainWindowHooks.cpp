@@ -100,8 +100,11 @@ void TMainWindowHooks::FormShow()
 
     if (s.Language == 1 && !FApp.GameNamesLoaded)
         QMessageBox::warning(FMain, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
-    if (!FApp.SettingsWarnings.isEmpty())
-        QMessageBox::warning(FMain, ApplicationTitle, SettingsWarningText(FApp.SettingsPath(), FApp.SettingsWarnings));
+    if (!FApp.SettingsLoad.Error.isEmpty())
+        QMessageBox::warning(FMain, ApplicationTitle, FApp.SettingsLoad.Error);
+    if (!FApp.SettingsLoad.Warnings.isEmpty())
+        QMessageBox::warning(FMain, ApplicationTitle,
+                             SettingsWarningText(FApp.SettingsPath(), FApp.SettingsLoad.Warnings));
 }
 
 void TMainWindowHooks::StoreWindowGeometry()

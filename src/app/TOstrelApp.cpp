@@ -38,7 +38,7 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
                                geometry.FrameHeight, geometry.FrameWidth);
     Settings.TrackListFont = TTrackListFont();
 
-    SettingsWarnings = LoadSettings(AppDir, Settings);
+    SettingsLoad = LoadSettings(AppDir, Settings, SystemCodePage());
     MixerFiles.LoadDefaultMixers(Mixer);
 
     StartEngine();
@@ -87,7 +87,7 @@ bool TOstrelApp::BeginClose(QString* saveError)
 
     if (!Player.Loading)
         MixerFiles.SaveMixerFile(MixerGame(Player.CurGame), Mixer);
-    return SaveSettings(AppDir, Settings, saveError);
+    return SaveSettings(AppDir, Settings, SettingsLoad, saveError);
 }
 
 void TOstrelApp::FinishClose()

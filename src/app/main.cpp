@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     // Relative folders (roms, lists, waves, themes) mean the same wherever Ostrel was started from.
     QDir::setCurrent(appDir);
 
-    const bool allowMultiInstance = PreReadAllowMultiInstance(appDir);
+    const bool allowMultiInstance = PreReadAllowMultiInstance(appDir, SystemCodePage());
     TSingleInstance instance(InstanceName, QDir::tempPath());
     if (!instance.Claim() && !allowMultiInstance) {
         instance.AskOtherToComeForward();
