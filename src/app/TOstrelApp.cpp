@@ -11,7 +11,7 @@
 #include <cstdio>
 
 TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir)
-    : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this),
+    : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this, SystemCodePage()),
       MixerControl(Mixer, engine)
 {
 }
