@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <cstdio>
+
 namespace {
 
 // Where the main window stands until the settings say otherwise.
@@ -67,8 +69,12 @@ int main(int argc, char** argv)
     QDir::setCurrent(appDir);
 
     const bool allowMultiInstance = PreReadAllowMultiInstance(appDir, SystemCodePage());
-    TSingleInstance instance(InstanceName, QDir::tempPath());
-    if (!instance.Claim() && !allowMultiInstance) {
+    TSingleInstance instance(InstanceName);
+    const TClaimResult claim = instance.Claim();
+    if (claim == TClaimResult::NoLock)
+        fprintf(stderr, "Ostrel: starting without the single-instance lock: %s\n",
+                qPrintable(instance.ErrorString()));
+    if (claim == TClaimResult::OtherInstance && !allowMultiInstance) {
         instance.AskOtherToComeForward();
         return 0;
     }
