@@ -322,7 +322,7 @@ void BM_SaveRomStatus_50000(benchmark::State& state)
     const QString appDir = dir.path() + QLatin1Char('/');
     TCatalog& catalog = BenchCatalog();
     for (auto _ : state)
-        if (!SaveRomStatus(catalog, appDir))
+        if (!SaveRomStatus(catalog, appDir, nullptr))
             state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveRomStatus_50000)->Unit(benchmark::kMillisecond);
@@ -332,10 +332,10 @@ void BM_LoadRomStatus_50000(benchmark::State& state)
     QTemporaryDir dir;
     const QString appDir = dir.path() + QLatin1Char('/');
     TCatalog catalog = MakeCatalog(CatalogSize);
-    SaveRomStatus(catalog, appDir);
+    SaveRomStatus(catalog, appDir, nullptr);
     // LoadRomStatus also recomputes the track list flags; the folder holds none here.
     for (auto _ : state)
-        if (!LoadRomStatus(catalog, appDir, appDir))
+        if (LoadRomStatus(catalog, appDir, appDir, TCodePage::Western) != TRomStatusRead::Loaded)
             state.SkipWithError("load failed");
 }
 BENCHMARK(BM_LoadRomStatus_50000)->Unit(benchmark::kMillisecond);

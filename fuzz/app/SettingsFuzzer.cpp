@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options.FolderExists = [](const QString& path) { return path.size() % 2 == 0; };
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     ReadSettingsText(bytes, settings, options);
-    PreReadAllowMultiInstance(bytes);
+    PreReadAllowMultiInstance(bytes, options.CodePage);
     SettingsText(settings);
     return 0;
 }

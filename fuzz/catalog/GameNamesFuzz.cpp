@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     catalog.NumGames = static_cast<int>(catalog.RomList.size());
     const TGameNames names = ParseGameNames(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
+        (size & 1) ? TCodePage::Japanese : TCodePage::Western);
     ApplyGameNames(catalog, names.Names);
     return 0;
 }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return c;
     }();
     const TRomStatusData status = ParseRomStatus(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)),
+        (size & 1) ? TCodePage::Japanese : TCodePage::Western);
     ApplyRomStatus(catalog, status.Entries);
     for (const TROMList& rom : catalog.RomList)
         if (rom.NumPlay < 0 || rom.NumPlay > 65535 || rom.Rom_State < 0 || rom.Rom_State > 2)

@@ -1,18 +1,19 @@
 // The settings file: lines read through the first passing rule of the key table, the file written from it.
 #include "SettingsFile.h"
 
+#include "SafeFile.h"
 #include "SettingsKeys.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 QStringList SettingsLines(const QByteArray& bytes, TCodePage codePage)
 {
-    QStringList lines = SplitTextLines(DecodeText(bytes, codePage));
+    // Line by line, so that one byte that is not UTF-8 cannot turn every UTF-8 value into
+    // mojibake; the byte-order mark an editor may add would otherwise hide the first key.
+    QStringList lines = DecodeTextLines(bytes, codePage);
     for (QString& line : lines)
         line.remove(QLatin1Char('\r'));
     return lines;
@@ -43,17 +44,27 @@ QList<TSettingsWarning> ReadSettingsText(const QByteArray& bytes, TSettings& set
     return warnings;
 }
 
-QList<TSettingsWarning> LoadSettings(const QString& appDir, TSettings& settings)
+TSettingsLoad LoadSettings(const QString& appDir, TSettings& settings, TCodePage codePage)
 {
-    QFile file(appDir + SettingsFileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return {};
+    TSettingsLoad result;
+    const QString path = appDir + SettingsFileName;
+    const TFileRead read = ReadRegularFile(path, SettingsFileLimit);
+    if (read.Status == TFileRead::TStatus::Missing)
+        return result;
+    if (!read.IsOk()) {
+        result.Error =
+            FileReadErrorText(path, read) +
+            QStringLiteral("\n\nOstrel starts with the default settings and will not replace the file.");
+        result.MaySave = false;
+        return result;
+    }
     TSettingsReadOptions options;
-    options.CodePage = SystemCodePage();
-    options.FolderExists = [&appDir](const QString& path) {
-        return !path.isEmpty() && QFileInfo(QDir(appDir).filePath(path)).isDir();
+    options.CodePage = codePage;
+    options.FolderExists = [&appDir](const QString& folder) {
+        return !folder.isEmpty() && QFileInfo(QDir(appDir).filePath(folder)).isDir();
     };
-    return ReadSettingsText(file.readAll(), settings, options);
+    result.Warnings = ReadSettingsText(read.Bytes, settings, options);
+    return result;
 }
 
 QByteArray SettingsText(const TSettings& settings)
@@ -76,38 +87,32 @@ QByteArray SettingsText(const TSettings& settings)
     return out.toUtf8();
 }
 
-bool SaveSettings(const QString& appDir, const TSettings& settings, QString* error)
+bool SaveSettings(const QString& appDir, const TSettings& settings, const TSettingsLoad& loaded,
+                  QString* error)
 {
-    QSaveFile file(appDir + SettingsFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!loaded.MaySave) {
         if (error)
-            *error = file.errorString();
+            *error =
+                QStringLiteral("The file could not be read when Ostrel started, so it was left as it is; "
+                               "the changes of this run are not kept.");
         return false;
     }
-    const QByteArray bytes = SettingsText(settings);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(appDir + SettingsFileName, SettingsText(settings), error);
 }
 
-bool PreReadAllowMultiInstance(const QByteArray& bytes)
+bool PreReadAllowMultiInstance(const QByteArray& bytes, TCodePage codePage)
 {
-    for (const QString& line : SettingsLines(bytes, SystemCodePage()))
+    for (const QString& line : SettingsLines(bytes, codePage))
         if (line.left(20) == QLatin1String("ALLOW_MULTI_INSTANCE"))
             return line.contains(QLatin1String("ON"));
     return false;
 }
 
-bool PreReadAllowMultiInstance(const QString& appDir)
+bool PreReadAllowMultiInstance(const QString& appDir, TCodePage codePage)
 {
-    QFile file(appDir + SettingsFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return PreReadAllowMultiInstance(file.readAll());
+    // Runs before anything else: a FIFO in the file's place must not hang the start.
+    const TFileRead read = ReadRegularFile(appDir + SettingsFileName, SettingsFileLimit);
+    return read.IsOk() && PreReadAllowMultiInstance(read.Bytes, codePage);
 }
 
 QString SettingsWarningText(const QString& path, const QList<TSettingsWarning>& warnings)

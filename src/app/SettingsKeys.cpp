@@ -13,21 +13,7 @@ namespace {
 // A decimal integer with an optional sign and nothing else, within 32 bits.
 std::optional<int> ParseInteger(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    qsizetype i = 0;
-    if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-'))
-        ++i;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype k = i; k < text.size(); ++k)
-        if (text.at(k) < QLatin1Char('0') || text.at(k) > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return ParseDecimalInt(text);
 }
 
 using TWritten = std::optional<QString>;

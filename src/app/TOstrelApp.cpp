@@ -12,7 +12,7 @@
 #include <cstdio>
 
 TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir, bool allowMultiInstance)
-    : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this),
+    : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this, SystemCodePage()),
       MixerControl(Mixer, engine), FAllowMultiInstance(allowMultiInstance)
 {
 }
@@ -42,7 +42,7 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
                                geometry.FrameHeight, geometry.FrameWidth);
     Settings.TrackListFont = TTrackListFont();
 
-    SettingsWarnings = LoadSettings(AppDir, Settings);
+    SettingsLoad = LoadSettings(AppDir, Settings, SystemCodePage());
     // LoadSettings passes ALLOW_MULTI_INSTANCE by, as the entry point's pre-read owns it; without
     // this the save at exit would turn an ON in the file into OFF.
     Settings.AllowMultiInstance = FAllowMultiInstance;
@@ -57,7 +57,7 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
 
     ListDir = Settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
     if (Settings.Language == 1)
-        GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir);
+        GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir, TCodePage::Japanese);
 }
 
 void TOstrelApp::StartEngine()
@@ -102,7 +102,7 @@ void TOstrelApp::SaveMixerFile()
 
 bool TOstrelApp::SaveSettings(QString* error)
 {
-    return ::SaveSettings(AppDir, Settings, error);
+    return ::SaveSettings(AppDir, Settings, SettingsLoad, error);
 }
 
 void TOstrelApp::WaitForIdleThreadEnd()

@@ -84,7 +84,7 @@ public:
     QString ListDir;
     TSettings Settings;
     TPlayerState Player;
-    QList<TSettingsWarning> SettingsWarnings;
+    TSettingsLoad SettingsLoad; // also says whether the file may be replaced at exit
     TSystemClock Clock;
     TVUMeter Meter; // the meter rings and the levels the display reads
     TCatalog Catalog;

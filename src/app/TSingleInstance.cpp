@@ -2,8 +2,14 @@
 #include "TSingleInstance.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -15,14 +21,69 @@ QString SafeName(const QString& name)
     for (QChar& c : safe)
         if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-'))
             c = QLatin1Char('_');
-    return safe + QLatin1Char('-') + QString::number(getuid());
+    return safe + QLatin1Char('-') + QString::number(::geteuid());
+}
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A folder only this user can reach: a real folder (not a link), ours, mode 0700. Anything else
+// may have been planted by another local user to catch or block our lock.
+bool IsPrivateFolder(const QString& path, QString& why)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        why = SystemReason(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode))
+        why = QStringLiteral("it is a link");
+    else if (!S_ISDIR(st.st_mode))
+        why = QStringLiteral("it is not a folder");
+    else if (st.st_uid != ::geteuid())
+        why = QStringLiteral("it belongs to another user");
+    else if ((st.st_mode & 07777) != 0700)
+        why = QStringLiteral("its mode is %1, not 0700").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return why.isEmpty();
+}
+
+bool MakePrivateFolder(const QString& path, QString& why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).path());
+    if (::mkdir(native.constData(), 0700) == 0) {
+        // Ours and new: the umask may have taken bits the check below wants.
+        ::chmod(native.constData(), 0700);
+    } else if (errno != EEXIST) {
+        why = SystemReason(errno);
+        return false;
+    }
+    return IsPrivateFolder(path, why);
 }
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& name, const QString& lockFolder, QObject* parent)
-    : QObject(parent), FName(name), FServerName(SafeName(name))
+    : QObject(parent), FName(name)
 {
-    FLock = std::make_unique<QLockFile>(QDir(lockFolder).filePath(FServerName + QStringLiteral(".lock")));
+    Prepare(lockFolder);
+}
+
+TSingleInstance::TSingleInstance(const QString& name, QObject* parent) : QObject(parent), FName(name)
+{
+    Prepare(LockFolder(&FFolderError));
+}
+
+void TSingleInstance::Prepare(const QString& lockFolder)
+{
+    if (lockFolder.isEmpty())
+        return;
+    const QString base = QDir(lockFolder).filePath(SafeName(FName));
+    FServerName = base + QStringLiteral(".socket");
+    FLock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // Only a dead owner makes the lock stale; a live instance keeps it however long it runs.
     FLock->setStaleLockTime(0);
 }
@@ -35,26 +96,80 @@ TSingleInstance::~TSingleInstance()
         FLock->unlock();
 }
 
-bool TSingleInstance::Claim()
+TClaimResult TSingleInstance::Claim()
 {
-    if (!FLock->tryLock(0))
-        return false;
+    FError.clear();
+    if (!FLock) {
+        FError = QStringLiteral("there is no private folder for the instance lock");
+        if (!FFolderError.isEmpty())
+            FError += QStringLiteral(" (") + FFolderError + QLatin1Char(')');
+        return TClaimResult::NoLock;
+    }
+    if (!FLock->tryLock(0)) {
+        if (FLock->error() == QLockFile::LockFailedError)
+            return TClaimResult::OtherInstance;
+        FError = QStringLiteral("the lock file in %1 could not be created (%2)")
+                     .arg(QFileInfo(FServerName).path(), FLock->error() == QLockFile::PermissionError
+                                                             ? QStringLiteral("permission denied")
+                                                             : QStringLiteral("an error of the file system"));
+        return TClaimResult::NoLock;
+    }
     FServer = new QLocalServer(this);
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     // The lock is ours, so a socket file left behind is a crashed instance's.
     QLocalServer::removeServer(FServerName);
     if (!FServer->listen(FServerName)) {
+        FError =
+            QStringLiteral("the socket %1 could not be opened (%2)").arg(FServerName, FServer->errorString());
         delete FServer;
         FServer = nullptr;
         FLock->unlock();
-        return false;
+        return TClaimResult::NoLock;
     }
     connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
-    return true;
+    return TClaimResult::Primary;
+}
+
+QString TSingleInstance::LockFolder(QString* error)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return PickLockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), cache, error);
+}
+
+QString TSingleInstance::PickLockFolder(const QString& runtimeDir, const QString& tempDir,
+                                        const QString& cacheDir, QString* error)
+{
+    QStringList reasons;
+    QString why;
+    if (runtimeDir.isEmpty())
+        reasons.append(QStringLiteral("XDG_RUNTIME_DIR is not set"));
+    else if (!QDir::isAbsolutePath(runtimeDir))
+        reasons.append(QStringLiteral("XDG_RUNTIME_DIR %1: not an absolute path").arg(runtimeDir));
+    else if (IsPrivateFolder(runtimeDir, why))
+        return runtimeDir;
+    else
+        reasons.append(QStringLiteral("XDG_RUNTIME_DIR %1: %2").arg(runtimeDir, why));
+
+    QStringList candidates;
+    if (!tempDir.isEmpty())
+        candidates.append(QDir(tempDir).filePath(QStringLiteral("ostrel-%1").arg(::geteuid())));
+    if (!cacheDir.isEmpty())
+        candidates.append(QDir(cacheDir).filePath(QStringLiteral("ostrel")));
+    for (const QString& folder : candidates) {
+        why.clear();
+        if (MakePrivateFolder(folder, why))
+            return folder;
+        reasons.append(QStringLiteral("%1: %2").arg(folder, why));
+    }
+    if (error)
+        *error = reasons.join(QStringLiteral("; "));
+    return QString();
 }
 
 bool TSingleInstance::AskOtherToComeForward(int timeoutMs)
 {
+    if (FServerName.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(FServerName);
     if (!socket.waitForConnected(timeoutMs))

@@ -9,32 +9,58 @@
 
 #include <memory>
 
+// What claiming the instance lock gave.
+enum class TClaimResult
+{
+    Primary,       // the lock is ours and other starts can reach us
+    OtherInstance, // another live instance of this user holds the lock
+    NoLock         // the lock could not be made (no private folder, an I/O error): run anyway
+};
+
 class TSingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
-    // name is the instance name ("Ostrel v0.70"); lockFolder holds the per-user lock.
+    // name is the instance name ("Ostrel v0.70"); the lock and the local socket live in
+    // lockFolder, a folder only this user can write (LockFolder picks one). An empty folder makes
+    // Claim give NoLock.
     TSingleInstance(const QString& name, const QString& lockFolder, QObject* parent = nullptr);
+    // The same in the folder LockFolder picks; when none will do, Claim gives NoLock and says why.
+    explicit TSingleInstance(const QString& name, QObject* parent = nullptr);
     ~TSingleInstance() override;
 
     // Takes the lock when no other instance holds it. A lock left by a crashed instance is
-    // stale and taken over. Returns false while another live instance holds it.
-    bool Claim();
+    // stale and taken over.
+    TClaimResult Claim();
+    // Why the last Claim gave NoLock, in words.
+    QString ErrorString() const { return FError; }
     // Whether this process holds the lock and listens for other starts.
     bool IsPrimary() const { return FServer != nullptr; }
     // Asks the running instance to come forward; returns whether it was reached.
     bool AskOtherToComeForward(int timeoutMs = 1000);
+
+    // The user's own folder for the lock: $XDG_RUNTIME_DIR when it is a folder of the user with
+    // mode 0700; else "ostrel-<uid>" in the temporary folder, made with mode 0700; else "ostrel"
+    // in the user's cache folder. A folder of another user, a link or a wider mode is refused.
+    // Empty, with the reasons in error, when none will do.
+    static QString LockFolder(QString* error);
+    // The same choice with the three places given; runtimeDir may be empty (not set).
+    static QString PickLockFolder(const QString& runtimeDir, const QString& tempDir, const QString& cacheDir,
+                                  QString* error);
 
 signals:
     // Another start asked this instance to come forward (on the GUI thread).
     void ComeForwardRequested();
 
 private:
+    void Prepare(const QString& lockFolder);
     void OnNewConnection();
 
     QString FName;
-    QString FServerName;
+    QString FServerName; // the socket's full path inside the lock folder
+    QString FError;
+    QString FFolderError; // why no lock folder was found
     std::unique_ptr<QLockFile> FLock;
     QLocalServer* FServer = nullptr;
 };

@@ -112,9 +112,11 @@ void TWindowHost::FormShown()
         main->ShowThemeError(message.Text, message.Caption);
     if (s.Language == 1 && !FApp.GameNamesLoaded)
         QMessageBox::warning(main, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
-    if (!FApp.SettingsWarnings.isEmpty())
+    if (!FApp.SettingsLoad.Error.isEmpty())
+        QMessageBox::warning(main, ApplicationTitle, FApp.SettingsLoad.Error);
+    if (!FApp.SettingsLoad.Warnings.isEmpty())
         QMessageBox::warning(main, ApplicationTitle,
-                             SettingsWarningText(FApp.SettingsPath(), FApp.SettingsWarnings));
+                             SettingsWarningText(FApp.SettingsPath(), FApp.SettingsLoad.Warnings));
     // A close during one of the boxes above has already ended the program's service.
     if (!main->isVisible())
         return;

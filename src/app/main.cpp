@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -69,9 +70,13 @@ int main(int argc, char** argv)
     // Relative folders (roms, lists, waves, themes) mean the same wherever Ostrel was started from.
     QDir::setCurrent(appDir);
 
-    const bool allowMultiInstance = PreReadAllowMultiInstance(appDir);
-    TSingleInstance instance(InstanceName, QDir::tempPath());
-    if (!instance.Claim() && !allowMultiInstance) {
+    const bool allowMultiInstance = PreReadAllowMultiInstance(appDir, SystemCodePage());
+    TSingleInstance instance(InstanceName);
+    const TClaimResult claim = instance.Claim();
+    if (claim == TClaimResult::NoLock)
+        fprintf(stderr, "Ostrel: starting without the single-instance lock: %s\n",
+                qPrintable(instance.ErrorString()));
+    if (claim == TClaimResult::OtherInstance && !allowMultiInstance) {
         instance.AskOtherToComeForward();
         return 0;
     }

@@ -3,22 +3,46 @@
 
 #include "Catalog.h"
 #include "CatalogText.h"
-#include "TextEncoding.h"
+#include "SafeFile.h"
 
-#include <QFile>
+#include <algorithm>
 
-TGameNames ParseGameNames(const QByteArray& bytes)
+namespace {
+// Whether some line is in the legacy code page, and whether some line is UTF-8 beyond ASCII.
+struct TLineEncodings
+{
+    bool Legacy = false;
+    bool Utf8 = false;
+};
+
+TLineEncodings ScanLineEncodings(const QByteArray& bytes)
+{
+    TLineEncodings found;
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? bytes.size() : lf;
+        const char* data = bytes.constData() + start;
+        const qsizetype size = end - start;
+        if (std::any_of(data, data + size, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            if (IsValidUtf8(data, size))
+                found.Utf8 = true;
+            else
+                found.Legacy = true;
+        }
+        start = end + 1;
+    }
+    return found;
+}
+} // namespace
+
+TGameNames ParseGameNames(const QByteArray& bytes, TCodePage codePage)
 {
     TGameNames result;
-    if (!IsValidUtf8(bytes)) {
-        result.OldStyle = true;
-        return result;
-    }
     result.HasByteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    for (const QString& line : SplitTextLines(text)) {
+    const TLineEncodings encodings = ScanLineEncodings(bytes);
+    result.OldStyle = encodings.Legacy && !encodings.Utf8 && !result.HasByteOrderMark;
+    for (const QString& line : DecodeTextLines(bytes, codePage)) {
         if (line.startsWith(QLatin1String("//")) || TrimBlanks(line).isEmpty())
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));
@@ -48,12 +72,16 @@ void ApplyGameNames(TCatalog& catalog, const QList<TGameName>& names)
     }
 }
 
-bool LoadGameNames(TCatalog& catalog, const QString& listFolder)
+bool LoadGameNames(TCatalog& catalog, const QString& listFolder, TCodePage codePage, QString* error)
 {
-    QFile file(listFolder + GameNamesFileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const QString path = listFolder + GameNamesFileName;
+    const TFileRead read = ReadRegularFile(path, GameNamesFileLimit);
+    if (!read.IsOk()) {
+        if (error && read.Status != TFileRead::TStatus::Missing)
+            *error = FileReadErrorText(path, read);
         return true;
-    const TGameNames names = ParseGameNames(file.readAll());
+    }
+    const TGameNames names = ParseGameNames(read.Bytes, codePage);
     ApplyGameNames(catalog, names.Names);
     return !names.OldStyle;
 }

@@ -3,45 +3,37 @@
 
 #include "Catalog.h"
 #include "CatalogText.h"
-#include "TextEncoding.h"
+#include "CommonText.h"
+#include "RomAudit.h"
+#include "SafeFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 constexpr int MaxPlays = 65535;
 
-// value read as a decimal whole number (an optional sign, then digits), giving the play count it
-// holds: the number divided by 10, towards zero, at most 65535. False when it is no number.
+// The play count that value holds: the number divided by 10, towards zero, at most 65535.
+// False when it is no decimal whole number.
 bool ReadPlays(QStringView value, int& plays)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < value.size() && (value[i] == QLatin1Char('+') || value[i] == QLatin1Char('-'))) {
-        negative = value[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == value.size())
+    const std::optional<TDecimal> number = ScanDecimal(value);
+    if (!number)
         return false;
-    qint64 number = 0;
-    for (; i < value.size(); ++i) {
-        const char16_t c = value[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        // Past this every number means the largest play count anyway; keep reading to check digits.
-        if (number < qint64(MaxPlays + 1) * 10)
-            number = number * 10 + (c - u'0');
-    }
     // A negative count would be nonsense in the browser; such a line gives no plays.
-    plays = negative ? 0 : static_cast<int>(std::min<qint64>(number / 10, MaxPlays));
+    plays =
+        number->Negative ? 0 : static_cast<int>(std::min<std::uint64_t>(number->Magnitude / 10, MaxPlays));
     return true;
 }
 } // namespace
 
-TRomStatusData ParseRomStatus(const QByteArray& bytes)
+TRomStatusData ParseRomStatus(const QByteArray& bytes, TCodePage codePage)
 {
     TRomStatusData data;
-    const QStringList lines = SplitTextLines(DecodeText(bytes));
+    const QStringList lines = DecodeTextLines(bytes, codePage);
     const QLatin1String assign(":=");
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
@@ -90,49 +82,58 @@ QByteArray RomStatusText(const TCatalog& catalog)
     return text;
 }
 
-bool LoadRomStatus(TCatalog& catalog, const QString& appDir, const QString& listFolder,
-                   TRomStatusData* skipped, QString* error)
+TRomStatusRead LoadRomStatus(TCatalog& catalog, const QString& appDir, const QString& listFolder,
+                             TCodePage codePage, TRomStatusData* skipped)
 {
-    QFile file(appDir + RomStatusFileName);
-    if (!file.exists())
-        return false;
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        catalog.RomStatusUnreadable = true;
-        if (error)
-            *error = file.errorString();
-        UpdateListFlags(catalog, listFolder);
-        return true;
+    const TFileRead read = ReadRegularFile(appDir + RomStatusFileName, RomStatusFileLimit);
+    if (read.Status == TFileRead::TStatus::Missing)
+        return TRomStatusRead::Missing;
+    if (!read.IsOk()) {
+        catalog.RomStatusReadError = read.Error;
+        return TRomStatusRead::Unreadable;
     }
-    TRomStatusData data = ParseRomStatus(bytes);
+    TRomStatusData data = ParseRomStatus(read.Bytes, codePage);
     ApplyRomStatus(catalog, data.Entries);
     UpdateListFlags(catalog, listFolder);
     if (skipped)
         *skipped = std::move(data);
-    return true;
+    return TRomStatusRead::Loaded;
+}
+
+TRomStatusStart LoadRomStatusOrQuickScan(TCatalog& catalog, const QString& appDir, const QString& listFolder,
+                                         const QStringList& romPaths, TCodePage codePage)
+{
+    TRomStatusStart start;
+    TRomStatusData data;
+    switch (LoadRomStatus(catalog, appDir, listFolder, codePage, &data)) {
+    case TRomStatusRead::Loaded:
+        start.FromFile = true;
+        start.SkippedLines = std::move(data.SkippedLines);
+        return start;
+    case TRomStatusRead::Unreadable:
+        start.ReadError = catalog.RomStatusReadError;
+        break;
+    case TRomStatusRead::Missing:
+        break;
+    }
+    QuickScanRoms(catalog, romPaths, listFolder);
+    return start;
 }
 
 bool SaveRomStatus(const TCatalog& catalog, const QString& appDir, QString* error)
 {
-    if (catalog.RomStatusUnreadable) {
+    if (!catalog.RomStatusReadError.isEmpty()) {
         if (error)
-            *error = QStringLiteral("The file could not be read at start-up; it is kept as it is.");
+            *error = QStringLiteral(
+                         "The file could not be read when Ostrel started (%1), so it was left as it is.")
+                         .arg(catalog.RomStatusReadError);
         return false;
     }
-    QSaveFile file(appDir + RomStatusFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = RomStatusText(catalog);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return SaveFileAtomically(appDir + RomStatusFileName, RomStatusText(catalog), error);
+}
+
+QString RomStatusNotKeptText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The ROM states and play counts of this run could not be kept in\n%1\n\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }

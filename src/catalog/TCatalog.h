@@ -3,6 +3,7 @@
 
 #include "TROMList.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <vector>
@@ -17,7 +18,8 @@ struct TCatalog
     QStringList MakerNames;
     QStringList ChipNames;
 
-    // Set by LoadRomStatus when "romstatus.ini" exists but could not be read. SaveRomStatus then
-    // refuses to replace it: the play counts in it would be lost for good.
-    bool RomStatusUnreadable = false;
+    // Why "romstatus.ini" could not be read when it exists but LoadRomStatus could not read it;
+    // empty otherwise. SaveRomStatus then refuses to replace it: the play counts in it would be
+    // lost for good.
+    QString RomStatusReadError;
 };

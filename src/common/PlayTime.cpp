@@ -1,8 +1,10 @@
 // Play times in their text form and the number texts they are made of.
 #include "PlayTime.h"
 
+#include "CommonText.h"
+
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 namespace {
 
@@ -31,6 +33,7 @@ bool ReadNumberText(QStringView text, int& value)
     qsizetype i = 0;
     while (i < n && text.at(i) == QLatin1Char(' '))
         ++i;
+    const qsizetype signAt = i;
     bool negative = false;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
         negative = text.at(i) == QLatin1Char('-');
@@ -66,19 +69,11 @@ bool ReadNumberText(QStringView text, int& value)
         return true;
     }
 
-    if (i >= n)
+    // Decimal: the sign and digits as one number, read by the shared reader.
+    const std::optional<int> decimal = ParseDecimalInt(text.mid(signAt));
+    if (!decimal)
         return false;
-    std::int64_t v = 0;
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
-                                        : std::numeric_limits<int>::max();
-    for (; i < n; ++i) {
-        if (!IsDecimalDigit(text.at(i)))
-            return false;
-        v = v * 10 + (text.at(i).unicode() - u'0');
-        if (v > limit)
-            return false;
-    }
-    value = static_cast<int>(negative ? -v : v);
+    value = *decimal;
     return true;
 }
 

@@ -168,6 +168,16 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
         return false;
     };
 
+    // A FIFO, device or folder in the file's place is the user's doing; never replace it.
+    struct stat st
+    {
+    };
+    if (::stat(nativeTarget.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("it is not a regular file");
+        return false;
+    }
+
     ::unlink(nativeTemporary.constData()); // a leftover of an earlier save of this process id
     TFd file(::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.Get() < 0) {

@@ -32,7 +32,8 @@ TFileRead ReadRegularFile(const QString& path, qint64 maxBytes);
 QString FileReadErrorText(const QString& path, const TFileRead& read);
 
 // Writes bytes to a temporary file beside path, checks every write, syncs it and renames it over
-// path; the old file stays untouched on any failure. Returns false with the system's reason.
+// path; the old file stays untouched on any failure. Refuses to replace anything that is not a
+// regular file (a FIFO, a device, a folder). Returns false with the reason.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Removes temporary files that an interrupted save of ours left in folder (their process is gone).

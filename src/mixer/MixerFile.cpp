@@ -6,7 +6,6 @@
 
 #include <QStringList>
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -16,53 +15,19 @@ const QString StreamTag = QStringLiteral("<stream");
 // Strict decimal: an optional sign and ASCII digits only, within 32 bits.
 std::optional<int> ReadInteger(const QString& text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+    return ParseDecimalInt(text);
 }
 
-// Our own files are UTF-8 (with a byte-order mark for the game file); files made on Windows are
+// Our own files are UTF-8 (with a byte-order mark for the game file); a line that is not UTF-8 is
 // read in the legacy code page. Any of CR LF, LF and a lone CR ends a line.
-QStringList ReadLines(const QByteArray& bytes)
+QStringList ReadLines(const QByteArray& bytes, TCodePage codePage)
 {
-    QString text = DecodeText(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
+    for (const QString& line : DecodeTextLines(bytes, codePage))
+        lines.append(line.split(QLatin1Char('\r')));
+    // A lone CR that ends the file ends its last line; it starts no empty one.
+    if (bytes.endsWith('\r') && !lines.isEmpty())
+        lines.removeLast();
     return lines;
 }
 
@@ -154,10 +119,10 @@ QByteArray FormatMixerFile(const QString& romName, const std::vector<TMixer>& ro
     return bytes;
 }
 
-std::vector<TMixer> ParseMixerFile(const QByteArray& bytes)
+std::vector<TMixer> ParseMixerFile(const QByteArray& bytes, TCodePage codePage)
 {
     std::vector<TMixer> entries;
-    for (const QString& line : ReadLines(bytes)) {
+    for (const QString& line : ReadLines(bytes, codePage)) {
         if (!line.contains(StreamTag))
             continue;
         const QString volumeText = GetAttrValue(QStringLiteral("volume"), line);
@@ -176,10 +141,10 @@ std::vector<TMixer> ParseMixerFile(const QByteArray& bytes)
     return entries;
 }
 
-std::vector<TDefMixer> ParseDefaultMixers(const QByteArray& bytes)
+std::vector<TDefMixer> ParseDefaultMixers(const QByteArray& bytes, TCodePage codePage)
 {
     std::vector<TDefMixer> entries;
-    const QStringList lines = ReadLines(bytes);
+    const QStringList lines = ReadLines(bytes, codePage);
     const qsizetype n = lines.size();
     // The reader takes a line, then handles it only when more lines follow: the file's last
     // line is never handled by this outer step, though a block may still read it.

@@ -3,6 +3,7 @@
 
 #include "TDefMixer.h"
 #include "TMixer.h"
+#include "TextEncoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,10 +28,11 @@ QByteArray FormatMixerFile(const QString& romName, const std::vector<TMixer>& ro
 
 // The entries of a game file (Stream, Channel, Level and Enabled; Level -1 when the line has no
 // volume). Lines with a number that is not an integer or a volume outside -1..255 are skipped.
-std::vector<TMixer> ParseMixerFile(const QByteArray& bytes);
+// A line that is not UTF-8 is read in codePage.
+std::vector<TMixer> ParseMixerFile(const QByteArray& bytes, TCodePage codePage);
 
-// The entries of default.cfg in file order.
-std::vector<TDefMixer> ParseDefaultMixers(const QByteArray& bytes);
+// The entries of default.cfg in file order; a line that is not UTF-8 is read in codePage.
+std::vector<TDefMixer> ParseDefaultMixers(const QByteArray& bytes, TCodePage codePage);
 
 // True when a ROM set name can name a file inside the mixer folder and nothing else: not empty,
 // not "." or "..", no path separator and no control character.

@@ -3,14 +3,13 @@
 
 #include "MixerFile.h"
 #include "MixerTexts.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-TMixerFiles::TMixerFiles(const QString& folder, TMixerMessages& messages)
-    : FFolder(folder), FMessages(messages)
+TMixerFiles::TMixerFiles(const QString& folder, TMixerMessages& messages, TCodePage codePage)
+    : FFolder(folder), FMessages(messages), FCodePage(codePage)
 {
 }
 
@@ -29,25 +28,23 @@ QString TMixerFiles::DefaultFilePath() const
 
 bool TMixerFiles::ReadFile(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        FMessages.ShowMixerFileError(
-            MixerTexts::ReadFailed.arg(QDir::toNativeSeparators(path), file.errorString()));
+    TFileRead read = ReadRegularFile(path, FileLimit);
+    if (read.Status == TFileRead::TStatus::Missing)
+        return false;
+    if (!read.IsOk()) {
+        FMessages.ShowMixerFileError(MixerTexts::ReadFailed.arg(QDir::toNativeSeparators(path), read.Error));
         return false;
     }
-    bytes = file.readAll();
+    bytes = std::move(read.Bytes);
     return true;
 }
 
 void TMixerFiles::LoadDefaultMixers(TMixerState& state)
 {
     state.DefMixers.clear();
-    const QString path = DefaultFilePath();
-    if (!QFileInfo(path).isFile())
-        return;
     QByteArray bytes;
-    if (ReadFile(path, bytes))
-        state.DefMixers = ParseDefaultMixers(bytes);
+    if (ReadFile(DefaultFilePath(), bytes))
+        state.DefMixers = ParseDefaultMixers(bytes, FCodePage);
 }
 
 void TMixerFiles::LoadMixerFile(const TMixerGame& game, TMixerState& state)
@@ -56,11 +53,9 @@ void TMixerFiles::LoadMixerFile(const TMixerGame& game, TMixerState& state)
         return;
     state.SavedMixer.clear();
     const QString path = GameFilePath(game.RomName);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
     QByteArray bytes;
-    if (ReadFile(path, bytes))
-        state.SavedMixer = ParseMixerFile(bytes);
+    if (!path.isEmpty() && ReadFile(path, bytes))
+        state.SavedMixer = ParseMixerFile(bytes, FCodePage);
 }
 
 void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state)
@@ -88,16 +83,8 @@ void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state
 
     // Written beside the old file and renamed over it, so a crash or a full disk never leaves a
     // cut-off file behind.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    QString reason = file.errorString();
-    if (written) {
-        written = file.commit();
-        reason = file.errorString();
-    } else {
-        file.cancelWriting();
-    }
-    if (written)
+    QString reason;
+    if (SaveFileAtomically(path, bytes, &reason))
         return;
     if (!folderReady)
         reason = MixerTexts::FolderFailed.arg(QDir::toNativeSeparators(FFolder));

@@ -4,14 +4,18 @@
 #include "TMixerGame.h"
 #include "TMixerMessages.h"
 #include "TMixerState.h"
+#include "TextEncoding.h"
 
 #include <QString>
 
 class TMixerFiles
 {
 public:
-    // folder is AppDir + "m1cfg".
-    TMixerFiles(const QString& folder, TMixerMessages& messages);
+    // folder is AppDir + "m1cfg"; lines that are not UTF-8 are read in codePage.
+    TMixerFiles(const QString& folder, TMixerMessages& messages, TCodePage codePage);
+
+    // The largest mixer file we read; ours hold at most 16 short lines.
+    static constexpr qint64 FileLimit = 1024 * 1024;
 
     // Fills DefMixers from default.cfg; a missing file gives no entries.
     void LoadDefaultMixers(TMixerState& state);
@@ -26,9 +30,11 @@ public:
     QString DefaultFilePath() const;
 
 private:
-    // The bytes of an existing file; false (with the error shown) when it exists but cannot be read.
+    // The bytes of an existing file; false when there is none, or (with the error shown) when it
+    // is not a regular file, too large or cannot be read.
     bool ReadFile(const QString& path, QByteArray& bytes);
 
     QString FFolder;
     TMixerMessages& FMessages;
+    TCodePage FCodePage;
 };

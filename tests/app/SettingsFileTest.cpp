@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 TSettings Read(const QByteArray& text, QList<TSettingsWarning>* warnings = nullptr)
@@ -140,7 +146,7 @@ TEST(SettingsFile, RoundTripGivesBackEverySetting)
     EXPECT_EQ(read.OptionTab, written.OptionTab);
     // ALLOW_MULTI_INSTANCE belongs to the pre-read, not to LoadSettings.
     EXPECT_FALSE(read.AllowMultiInstance);
-    EXPECT_TRUE(PreReadAllowMultiInstance(SettingsText(written)));
+    EXPECT_TRUE(PreReadAllowMultiInstance(SettingsText(written), TCodePage::Western));
 }
 
 TEST(SettingsFile, WrittenLayoutIsExact)
@@ -374,7 +380,10 @@ TEST(SettingsFile, NoFileKeepsDefaults)
 {
     QTemporaryDir dir;
     TSettings s;
-    EXPECT_TRUE(LoadSettings(dir.path() + "/", s).isEmpty());
+    const TSettingsLoad loaded = LoadSettings(dir.path() + "/", s, TCodePage::Western);
+    EXPECT_TRUE(loaded.Warnings.isEmpty());
+    EXPECT_TRUE(loaded.Error.isEmpty());
+    EXPECT_TRUE(loaded.MaySave);
     EXPECT_EQ(s.TimerInterval, 17);
     EXPECT_DOUBLE_EQ(s.ScrollStep, 1.0);
     EXPECT_DOUBLE_EQ(s.ScrollStep2, 0.65);
@@ -421,15 +430,134 @@ TEST(SettingsFile, LegacyCodePageValuesAreDecoded)
     EXPECT_EQ(s.QueryWord, QString::fromUtf8("café"));
 }
 
+TEST(SettingsFile, LinesAreDecodedOneByOne)
+{
+    TSettingsReadOptions options;
+    options.CodePage = TCodePage::Western;
+    // A byte-order mark before the first key, a UTF-8 value and one Windows-1252 value.
+    TSettings s;
+    ReadSettingsText("\xEF\xBB\xBFMAIN_X:=7\r\nTHEME:=\xE6\x9B\xB2\r\nQUERYWORD:=caf\xE9\r\n", s, options);
+    EXPECT_EQ(s.MainLeft, 7);
+    EXPECT_EQ(s.ThemeName, QString::fromUtf8("曲"));
+    EXPECT_EQ(s.QueryWord, QString::fromUtf8("café"));
+    // Written back, the UTF-8 value stays what it was.
+    EXPECT_TRUE(SettingsText(s).contains("THEME:=\xE6\x9B\xB2\r\n"));
+}
+
 TEST(SettingsFile, PreReadRules)
 {
-    EXPECT_TRUE(PreReadAllowMultiInstance(QByteArray("[Misc]\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
-    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=OFF\r\n")));
-    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=on\r\n")));
-    EXPECT_FALSE(PreReadAllowMultiInstance(QByteArray("THEME:=x\r\n")));
-    // The first such line ends the reading.
-    EXPECT_FALSE(
-        PreReadAllowMultiInstance(QByteArray("ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n")));
+    const struct
+    {
+        QByteArray Text;
+        bool Allowed;
+    } cases[] = {
+        {"[Misc]\r\nALLOW_MULTI_INSTANCE:=ON\r\n", true},
+        {"\xEF\xBB\xBF"
+         "ALLOW_MULTI_INSTANCE:=ON\r\n",
+         true},
+        {"ALLOW_MULTI_INSTANCE:=OFF\r\n", false},
+        {"ALLOW_MULTI_INSTANCE:=on\r\n", false},
+        {"THEME:=x\r\n", false},
+        // The first such line ends the reading.
+        {"ALLOW_MULTI_INSTANCE:=\r\nALLOW_MULTI_INSTANCE:=ON\r\n", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreReadAllowMultiInstance(c.Text, TCodePage::Western), c.Allowed) << c.Text.toStdString();
+}
+
+// What stands in the file's place but cannot be read: a FIFO (which once hung the start), a link
+// to an endless device (which once ran out of memory), a folder, a file beyond the limit.
+class UnreadableSettingsTest : public ::testing::Test
+{
+public:
+    QString AppDir() const { return FDir.path() + "/"; }
+    QString Path() const { return AppDir() + "ostrel.ini"; }
+    void MakeFifo() { ASSERT_EQ(::mkfifo(QFile::encodeName(Path()).constData(), 0600), 0); }
+    void MakeDeviceLink() { ASSERT_TRUE(QFile::link("/dev/zero", Path())); }
+    void MakeFolder() { ASSERT_TRUE(QDir(AppDir()).mkdir("ostrel.ini")); }
+    void MakeLargeFile()
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(SettingsFileLimit + 1));
+    }
+
+protected:
+    QTemporaryDir FDir;
+};
+
+TEST_F(UnreadableSettingsTest, DefaultsAreKeptTheFileIsReportedAndNeverReplaced)
+{
+    const struct
+    {
+        const char* Name;
+        void (UnreadableSettingsTest::*Make)();
+    } cases[] = {
+        {"fifo", &UnreadableSettingsTest::MakeFifo},
+        {"device link", &UnreadableSettingsTest::MakeDeviceLink},
+        {"folder", &UnreadableSettingsTest::MakeFolder},
+        {"too large", &UnreadableSettingsTest::MakeLargeFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(Path());
+        QDir(AppDir()).rmdir("ostrel.ini");
+        (this->*c.Make)();
+        const QFileInfo before(Path());
+
+        EXPECT_FALSE(PreReadAllowMultiInstance(AppDir(), TCodePage::Western));
+        TSettings s;
+        const TSettingsLoad loaded = LoadSettings(AppDir(), s, TCodePage::Western);
+        EXPECT_EQ(s.SampleRate, TSettings().SampleRate);
+        EXPECT_FALSE(loaded.MaySave);
+        EXPECT_TRUE(loaded.Error.contains(QDir::toNativeSeparators(Path()))) << qPrintable(loaded.Error);
+
+        QString error;
+        EXPECT_FALSE(SaveSettings(AppDir(), Changed(), loaded, &error));
+        EXPECT_FALSE(error.isEmpty());
+        const QFileInfo after(Path());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(QDir(AppDir()).entryList(QDir::Files | QDir::Hidden).filter(".saving"), QStringList());
+    }
+}
+
+TEST_F(UnreadableSettingsTest, AFifoPutInPlaceDuringTheRunIsNotReplaced)
+{
+    TSettings s;
+    const TSettingsLoad loaded = LoadSettings(AppDir(), s, TCodePage::Western);
+    ASSERT_TRUE(loaded.MaySave);
+    MakeFifo();
+    QString error;
+    EXPECT_FALSE(SaveSettings(AppDir(), Changed(), loaded, &error));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(Path()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(UnreadableSettingsTest, AFileWithoutReadPermissionIsKept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file, so the file cannot be made unreadable";
+    {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("MAIN_X:=5\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(Path(), QFile::WriteOwner));
+    TSettings s;
+    const TSettingsLoad loaded = LoadSettings(AppDir(), s, TCodePage::Western);
+    EXPECT_FALSE(loaded.MaySave);
+    EXPECT_FALSE(loaded.Error.isEmpty());
+    QString error;
+    EXPECT_FALSE(SaveSettings(AppDir(), Changed(), loaded, &error));
+    ASSERT_TRUE(QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner));
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("MAIN_X:=5\r\n"));
 }
 
 // The way the start-up hands the pre-read's value to the settings the reader fills.
@@ -437,7 +565,7 @@ TEST(SettingsFile, PreReadValueReachesTheWrittenFile)
 {
     const QByteArray file = "[Misc]\r\nALLOW_MULTI_INSTANCE:=ON\r\nKEEP_SCROLL:=OFF\r\n";
     TSettings s;
-    s.AllowMultiInstance = PreReadAllowMultiInstance(file);
+    s.AllowMultiInstance = PreReadAllowMultiInstance(file, TCodePage::Western);
     ReadSettingsText(file, s, TSettingsReadOptions());
     EXPECT_FALSE(s.KeepScroll);
     EXPECT_TRUE(SettingsText(s).endsWith("\r\nALLOW_MULTI_INSTANCE:=ON\r\n"));
@@ -452,7 +580,7 @@ TEST(SettingsFile, SaveWritesAndReplacesWhole)
     old.write(QByteArray(100000, 'x'));
     old.close();
     QString error;
-    ASSERT_TRUE(SaveSettings(appDir, Changed(), &error)) << error.toStdString();
+    ASSERT_TRUE(SaveSettings(appDir, Changed(), TSettingsLoad(), &error)) << error.toStdString();
     QFile f(appDir + "ostrel.ini");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), SettingsText(Changed()));
@@ -472,7 +600,7 @@ TEST(SettingsFile, SaveFailureReportsAndKeepsTheOldFile)
     old.close();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     QString error;
-    EXPECT_FALSE(SaveSettings(appDir, Changed(), &error));
+    EXPECT_FALSE(SaveSettings(appDir, Changed(), TSettingsLoad(), &error));
     EXPECT_FALSE(error.isEmpty());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -482,7 +610,40 @@ TEST(SettingsFile, SaveFailureReportsAndKeepsTheOldFile)
 TEST(SettingsFile, SaveIntoMissingFolderFails)
 {
     QString error;
-    EXPECT_FALSE(SaveSettings("/nonexistent-folder-for-ostrel/", TSettings(), &error));
+    EXPECT_FALSE(SaveSettings("/nonexistent-folder-for-ostrel/", TSettings(), TSettingsLoad(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(SettingsSaveErrorText("/nonexistent-folder-for-ostrel/ostrel.ini", error).contains(error));
+}
+
+// A full disk, simulated by a file size limit in a child process: the old file must survive whole
+// and the failure must be reported.
+TEST(SettingsFile, AFailedWriteKeepsTheOldFileAndIsReported)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    const QByteArray old = "MAIN_X:=5\r\n";
+    {
+        QFile file(appDir + "ostrel.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    ASSERT_GT(SettingsText(Changed()).size(), 512);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{512, 512};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool saved = SaveSettings(appDir, Changed(), TSettingsLoad(), &error);
+        ::_exit(!saved && !error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+    QFile file(appDir + "ostrel.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(appDir).entryList(QDir::Files | QDir::Hidden), QStringList{"ostrel.ini"});
 }

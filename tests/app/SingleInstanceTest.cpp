@@ -2,12 +2,18 @@
 #include "TSingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 bool WaitFor(const bool& flag, int ms = 2000)
@@ -25,13 +31,13 @@ TEST(SingleInstance, SecondClaimFailsAndItsRequestReachesTheFirst)
     QTemporaryDir dir;
     const QString name = "Ostrel test " + QString::number(QCoreApplication::applicationPid());
     TSingleInstance first(name, dir.path());
-    ASSERT_TRUE(first.Claim());
+    ASSERT_EQ(first.Claim(), TClaimResult::Primary);
     EXPECT_TRUE(first.IsPrimary());
     bool asked = false;
     QObject::connect(&first, &TSingleInstance::ComeForwardRequested, [&asked] { asked = true; });
 
     TSingleInstance second(name, dir.path());
-    EXPECT_FALSE(second.Claim());
+    EXPECT_EQ(second.Claim(), TClaimResult::OtherInstance);
     EXPECT_FALSE(second.IsPrimary());
     // The request is sent from another thread, as a second process would.
     std::thread other([&second] { EXPECT_TRUE(second.AskOtherToComeForward()); });
@@ -45,10 +51,10 @@ TEST(SingleInstance, ReleasedLockCanBeClaimedAgain)
     const QString name = "Ostrel release " + QString::number(QCoreApplication::applicationPid());
     {
         TSingleInstance first(name, dir.path());
-        ASSERT_TRUE(first.Claim());
+        ASSERT_EQ(first.Claim(), TClaimResult::Primary);
     }
     TSingleInstance next(name, dir.path());
-    EXPECT_TRUE(next.Claim());
+    EXPECT_EQ(next.Claim(), TClaimResult::Primary);
 }
 
 TEST(SingleInstance, StaleLockOfACrashedInstanceNeverBlocks)
@@ -58,7 +64,7 @@ TEST(SingleInstance, StaleLockOfACrashedInstanceNeverBlocks)
     QString lockPath;
     {
         TSingleInstance probe(name, dir.path());
-        ASSERT_TRUE(probe.Claim());
+        ASSERT_EQ(probe.Claim(), TClaimResult::Primary);
         for (const QString& entry : QDir(dir.path()).entryList(QDir::Files))
             if (entry.endsWith(".lock"))
                 lockPath = dir.filePath(entry);
@@ -71,7 +77,7 @@ TEST(SingleInstance, StaleLockOfACrashedInstanceNeverBlocks)
     lock.close();
 
     TSingleInstance next(name, dir.path());
-    EXPECT_TRUE(next.Claim());
+    EXPECT_EQ(next.Claim(), TClaimResult::Primary);
 }
 
 TEST(SingleInstance, NobodyToAskEndsQuietly)
@@ -79,6 +85,167 @@ TEST(SingleInstance, NobodyToAskEndsQuietly)
     QTemporaryDir dir;
     TSingleInstance lone("Ostrel nobody " + QString::number(QCoreApplication::applicationPid()), dir.path());
     EXPECT_FALSE(lone.AskOtherToComeForward(200));
+}
+
+TEST(SingleInstance, ALockThatCannotBeMadeIsNotAnotherInstance)
+{
+    QTemporaryDir dir;
+    const QString name = "Ostrel nolock " + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QFile(dir.filePath("file")).open(QIODevice::WriteOnly));
+    const struct
+    {
+        const char* Case;
+        QString Folder;
+    } cases[] = {
+        {"no folder", QString()},
+        {"missing folder", dir.filePath("missing")},
+        {"a file, not a folder", dir.filePath("file")},
+        // The socket's path is longer than a local socket name may be.
+        {"socket path too long", dir.filePath(QString(90, QLatin1Char('d')))},
+    };
+    ASSERT_TRUE(QDir().mkpath(cases[3].Folder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TSingleInstance instance(name, c.Folder);
+        EXPECT_EQ(instance.Claim(), TClaimResult::NoLock);
+        EXPECT_FALSE(instance.ErrorString().isEmpty());
+        EXPECT_FALSE(instance.IsPrimary());
+    }
+    // The lock of the failed listen was given back.
+    EXPECT_TRUE(QDir(cases[3].Folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The choice of the lock folder among the runtime folder, the temporary folder and the cache.
+class LockFolderTest : public ::testing::Test
+{
+protected:
+    QString Runtime() const { return FDir.filePath("runtime"); }
+    QString Temp() const { return FDir.filePath("tmp"); }
+    QString Cache() const { return FDir.filePath("cache"); }
+    QString TempLock() const { return Temp() + QStringLiteral("/ostrel-%1").arg(::geteuid()); }
+    QString CacheLock() const { return Cache() + "/ostrel"; }
+    static bool MakeFolder(const QString& path, mode_t mode)
+    {
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    }
+    static mode_t ModeOf(const QString& path)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+    // A folder of another user, as another local user could plant it. Only root can make one.
+    static bool MakeForeignFolder(const QString& path)
+    {
+        return MakeFolder(path, 0700) && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    }
+    QString Pick(const QString& runtime, QString* error = nullptr) const
+    {
+        return TSingleInstance::PickLockFolder(runtime, Temp(), Cache(), error);
+    }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(LockFolderTest, TheUsersRuntimeFolderIsTaken)
+{
+    ASSERT_TRUE(MakeFolder(Runtime(), 0700));
+    EXPECT_EQ(Pick(Runtime()), Runtime());
+    EXPECT_FALSE(QFileInfo::exists(TempLock()));
+}
+
+TEST_F(LockFolderTest, AnUnfitRuntimeFolderFallsBackToAPrivateTemporaryFolder)
+{
+    ASSERT_TRUE(MakeFolder(FDir.filePath("own"), 0700));
+    const struct
+    {
+        const char* Case;
+        std::function<bool()> Make;
+        QString Runtime;
+    } cases[] = {
+        {"not set", [] { return true; }, QString()},
+        {"relative", [] { return true; }, QStringLiteral("runtime")},
+        {"missing", [] { return true; }, Runtime()},
+        {"open to others", [&] { return MakeFolder(Runtime(), 0755); }, Runtime()},
+        {"a link", [&] { return QFile::link(FDir.filePath("own"), Runtime()); }, Runtime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(Runtime());
+        QDir(Runtime()).removeRecursively();
+        QDir(Temp()).removeRecursively();
+        ASSERT_TRUE(c.Make());
+        EXPECT_EQ(Pick(c.Runtime), TempLock());
+        EXPECT_EQ(ModeOf(TempLock()), 0700u);
+    }
+}
+
+TEST_F(LockFolderTest, ARuntimeFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder that belongs to another user";
+    ASSERT_TRUE(MakeForeignFolder(Runtime()));
+    EXPECT_EQ(Pick(Runtime()), TempLock());
+}
+
+TEST_F(LockFolderTest, APlantedTemporaryFolderIsRefusedAndLeftAlone)
+{
+    ASSERT_TRUE(MakeFolder(FDir.filePath("own"), 0700));
+    const struct
+    {
+        const char* Case;
+        std::function<bool()> Make;
+    } cases[] = {
+        {"a link", [&] { return QDir().mkpath(Temp()) && QFile::link(FDir.filePath("own"), TempLock()); }},
+        {"open to others", [&] { return MakeFolder(TempLock(), 0777); }},
+        {"a file", [&] { return QDir().mkpath(Temp()) && QFile(TempLock()).open(QIODevice::WriteOnly); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile::remove(TempLock());
+        QDir(TempLock()).removeRecursively();
+        ASSERT_TRUE(c.Make());
+        const mode_t before = ModeOf(TempLock());
+        EXPECT_EQ(Pick(QString()), CacheLock());
+        EXPECT_EQ(ModeOf(TempLock()), before);
+        EXPECT_EQ(ModeOf(CacheLock()), 0700u);
+    }
+}
+
+TEST_F(LockFolderTest, ATemporaryFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder that belongs to another user";
+    ASSERT_TRUE(MakeForeignFolder(TempLock()));
+    EXPECT_EQ(Pick(QString()), CacheLock());
+}
+
+TEST_F(LockFolderTest, NoFitFolderGivesNothingAndTheReasons)
+{
+    // Files where the folders would go.
+    ASSERT_TRUE(QDir().mkpath(Temp()));
+    ASSERT_TRUE(QDir().mkpath(Cache()));
+    ASSERT_TRUE(QFile(TempLock()).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(CacheLock()).open(QIODevice::WriteOnly));
+    QString error;
+    EXPECT_TRUE(Pick(QString(), &error).isEmpty());
+    EXPECT_TRUE(error.contains(TempLock())) << error.toStdString();
+    EXPECT_TRUE(error.contains(CacheLock())) << error.toStdString();
+
+    // A start without a lock folder runs anyway: the claim says why there is no lock.
+    TSingleInstance instance("Ostrel no folder " + QString::number(QCoreApplication::applicationPid()),
+                             QString());
+    EXPECT_EQ(instance.Claim(), TClaimResult::NoLock);
+}
+
+TEST_F(LockFolderTest, AReadOnlyTemporaryFolderFallsBackToTheCache)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_TRUE(MakeFolder(Temp(), 0500));
+    EXPECT_EQ(Pick(QString()), CacheLock());
+    ::chmod(QFile::encodeName(Temp()).constData(), 0700);
 }
 
 TEST(ChooseWindowToRaise, LastVisibleOfBrowserOptionsInfoWins)

@@ -181,8 +181,8 @@ TEST(Startup, BadSettingsLinesAreCollectedForOneWarning)
     TFakeEngine engine;
     TOstrelApp app(engine, appDir);
     app.FormCreate({0, 0, 388, 198, 400, 230}, false);
-    ASSERT_EQ(app.SettingsWarnings.size(), 1);
-    EXPECT_EQ(app.SettingsWarnings[0].Line, 1);
+    ASSERT_EQ(app.SettingsLoad.Warnings.size(), 1);
+    EXPECT_EQ(app.SettingsLoad.Warnings[0].Line, 1);
     EXPECT_EQ(app.Settings.StereoMix, 30);
     // The engine still starts with what was read.
     const auto options = Options(engine);

@@ -6,9 +6,12 @@
 #include "m1snd.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 TCatalog CatalogOf(const QStringList& names)
@@ -184,7 +187,7 @@ TEST(ParseGameNames, LinesAndFields)
          {{"abc", QString::fromUtf8("\xE3\x82\xA2"), QString::fromUtf8("\xE3\x82\xA2")}}},
     };
     for (const Case& c : cases) {
-        const TGameNames names = ParseGameNames(c.Bytes);
+        const TGameNames names = ParseGameNames(c.Bytes, TCodePage::Japanese);
         EXPECT_FALSE(names.OldStyle);
         ASSERT_EQ(names.Names.size(), c.Names.size()) << c.Bytes.toStdString();
         for (qsizetype k = 0; k < names.Names.size(); ++k) {
@@ -194,17 +197,44 @@ TEST(ParseGameNames, LinesAndFields)
         }
     }
     EXPECT_TRUE(ParseGameNames("\xEF\xBB\xBF"
-                               "a\tb\n")
+                               "a\tb\n",
+                               TCodePage::Japanese)
                     .HasByteOrderMark);
-    EXPECT_FALSE(ParseGameNames("a\tb\n").HasByteOrderMark);
+    EXPECT_FALSE(ParseGameNames("a\tb\n", TCodePage::Japanese).HasByteOrderMark);
 }
 
-TEST(ParseGameNames, ALegacyCodePageFileIsOldStyleAndGivesNothing)
+TEST(ParseGameNames, LinesThatAreNotUtf8AreDecodedOneByOne)
 {
-    // Shift-JIS bytes are not UTF-8.
-    const TGameNames names = ParseGameNames("abc\t\x83\x41\x83\x43\n");
-    EXPECT_TRUE(names.OldStyle);
-    EXPECT_TRUE(names.Names.isEmpty());
+    const QString a = QString::fromUtf8("\xE3\x82\xA2"); // ア
+    const QString i = QString::fromUtf8("\xE3\x82\xA4"); // イ
+    struct Case
+    {
+        const char* Name;
+        QByteArray Bytes;
+        bool OldStyle;
+        QStringList Titles;
+    };
+    const Case cases[] = {
+        // An old-style file, all Shift-JIS: its names are read, and it is still reported.
+        {"legacy file", "abc\t\x83\x41\r\ndef\t\x83\x43\r\nghi\tplain\r\n", true, {a, i, "plain"}},
+        // A UTF-8 file with one stray byte keeps every other name.
+        {"one stray line", "abc\t\xE3\x82\xA2\r\ndef\t\x83\x43\r\nghi\tplain\r\n", false, {a, i, "plain"}},
+        {"marked UTF-8",
+         "\xEF\xBB\xBF"
+         "abc\t\x83\x41\r\n",
+         false,
+         {a}},
+        {"plain ASCII", "abc\tx\r\n", false, {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TGameNames names = ParseGameNames(c.Bytes, TCodePage::Japanese);
+        EXPECT_EQ(names.OldStyle, c.OldStyle);
+        QStringList titles;
+        for (const TGameName& name : names.Names)
+            titles.append(name.Title);
+        EXPECT_EQ(titles, c.Titles);
+    }
 }
 
 TEST(LoadGameNames, AppliesTheFileToTheFirstRecordOfEachName)
@@ -215,7 +245,7 @@ TEST(LoadGameNames, AppliesTheFileToTheFirstRecordOfEachName)
     TCatalog catalog = CatalogOf({"aaa", "bbb", "aaa", "ccc"});
 
     // No file: nothing changes and there is nothing to warn about.
-    EXPECT_TRUE(LoadGameNames(catalog, folder));
+    EXPECT_TRUE(LoadGameNames(catalog, folder, TCodePage::Japanese));
     EXPECT_EQ(catalog.RomList[0].Title, "aaa title");
 
     ASSERT_TRUE(WriteFile(folder + GameNamesFileName, "aaa\tFirst\tfirst\r\n"
@@ -224,7 +254,7 @@ TEST(LoadGameNames, AppliesTheFileToTheFirstRecordOfEachName)
                                                       "AAA\tWrong case\tx\r\n"
                                                       "aaa\tLater\tlater\r\n"
                                                       "// ccc\tComment\tc\r\n"));
-    EXPECT_TRUE(LoadGameNames(catalog, folder));
+    EXPECT_TRUE(LoadGameNames(catalog, folder, TCodePage::Japanese));
     EXPECT_EQ(catalog.RomList[0].Title, "Later");
     EXPECT_EQ(catalog.RomList[0].Kana, "later");
     EXPECT_EQ(catalog.RomList[1].Title, "Only title");
@@ -232,7 +262,23 @@ TEST(LoadGameNames, AppliesTheFileToTheFirstRecordOfEachName)
     EXPECT_EQ(catalog.RomList[2].Title, "aaa title"); // only the first record of a name
     EXPECT_EQ(catalog.RomList[3].Title, "ccc title");
 
+    // An old-style file is reported, and its names are read in the legacy code page.
     ASSERT_TRUE(WriteFile(folder + GameNamesFileName, "ccc\t\x83\x41\n"));
-    EXPECT_FALSE(LoadGameNames(catalog, folder));
-    EXPECT_EQ(catalog.RomList[3].Title, "ccc title");
+    EXPECT_FALSE(LoadGameNames(catalog, folder, TCodePage::Japanese));
+    EXPECT_EQ(catalog.RomList[3].Title, QString::fromUtf8("\xE3\x82\xA2"));
+}
+
+TEST(LoadGameNames, AFileThatCannotBeReadChangesNothingAndSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString path = folder + GameNamesFileName;
+    // A FIFO used to hang the start for good.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TCatalog catalog = CatalogOf({"aaa"});
+    QString error;
+    EXPECT_TRUE(LoadGameNames(catalog, folder, TCodePage::Japanese, &error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+    EXPECT_EQ(catalog.RomList[0].Title, "aaa title");
 }

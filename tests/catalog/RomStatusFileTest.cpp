@@ -4,9 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 TCatalog CatalogOf(const QStringList& names)
@@ -60,7 +68,7 @@ TEST(ParseRomStatus, Lines)
         {"abc:=0x10", false, "", 0, 0},
     };
     for (const Case& c : cases) {
-        const TRomStatusData data = ParseRomStatus(c.Line);
+        const TRomStatusData data = ParseRomStatus(c.Line, TCodePage::Western);
         ASSERT_EQ(data.Entries.size(), c.Read ? 1 : 0) << c.Line.toStdString();
         EXPECT_EQ(data.SkippedLines.size(), c.Read ? 0 : 1) << c.Line.toStdString();
         if (!c.Read)
@@ -80,12 +88,25 @@ TEST(ParseRomStatus, CommentsBlankLinesAndLineNumbers)
                                                "one:=11\r\n"
                                                "broken\r\n"
                                                "two:=20\n"
-                                               "three:=abc\r\n");
+                                               "three:=abc\r\n",
+                                               TCodePage::Western);
     ASSERT_EQ(data.Entries.size(), 2);
     EXPECT_EQ(data.Entries[0].RomName, "one");
     EXPECT_EQ(data.Entries[1].RomName, "two");
     EXPECT_EQ(data.Entries[1].NumPlay, 2);
     EXPECT_EQ(data.SkippedLines, QList<int>({6, 8}));
+}
+
+TEST(ParseRomStatus, EachLineIsDecodedOnItsOwn)
+{
+    // A byte-order mark, a UTF-8 name and a name written on Windows in code page 1252.
+    const TRomStatusData data = ParseRomStatus("\xEF\xBB\xBF"
+                                               "first:=11\r\n\xE3\x82\xB2:=21\r\ncaf\xE9:=31\r\n",
+                                               TCodePage::Western);
+    ASSERT_EQ(data.Entries.size(), 3);
+    EXPECT_EQ(data.Entries[0].RomName, "first");
+    EXPECT_EQ(data.Entries[1].RomName, QString::fromUtf8("\xE3\x82\xB2"));
+    EXPECT_EQ(data.Entries[2].RomName, QString::fromUtf8("café"));
 }
 
 TEST(RomStatusFile, WrittenAsDocumented)
@@ -120,7 +141,7 @@ TEST(RomStatusFile, RoundTripGivesBackEveryStateAndPlayCount)
     ASSERT_TRUE(SaveRomStatus(saved, appDir, &error)) << error.toStdString();
 
     TCatalog loaded = CatalogOf(names);
-    ASSERT_TRUE(LoadRomStatus(loaded, appDir, appDir));
+    ASSERT_EQ(LoadRomStatus(loaded, appDir, appDir, TCodePage::Western), TRomStatusRead::Loaded);
     for (size_t i = 0; i < saved.RomList.size(); ++i) {
         EXPECT_EQ(loaded.RomList[i].NumPlay, saved.RomList[i].NumPlay) << i;
         EXPECT_EQ(loaded.RomList[i].Rom_State, saved.RomList[i].Rom_State) << i;
@@ -137,7 +158,9 @@ TEST(LoadRomStatus, NoFileChangesNothing)
     catalog.RomList[0].NumPlay = 3;
     catalog.RomList[0].Rom_State = 2;
     catalog.RomList[0].List = QStringLiteral("Yes");
-    EXPECT_FALSE(LoadRomStatus(catalog, dir.path() + QLatin1Char('/'), dir.path() + QLatin1Char('/')));
+    EXPECT_EQ(LoadRomStatus(catalog, dir.path() + QLatin1Char('/'), dir.path() + QLatin1Char('/'),
+                            TCodePage::Western),
+              TRomStatusRead::Missing);
     EXPECT_EQ(catalog.RomList[0].NumPlay, 3);
     EXPECT_EQ(catalog.RomList[0].Rom_State, 2);
     EXPECT_EQ(catalog.RomList[0].List, "Yes");
@@ -160,7 +183,7 @@ TEST(LoadRomStatus, AppliesLinesToFirstRecordAndRecomputesListFlags)
                                                       "abc:=121\r\n"));
     TCatalog catalog = CatalogOf({"abc", "def", "abc", "ghi"});
     TRomStatusData data;
-    EXPECT_TRUE(LoadRomStatus(catalog, appDir, lists, &data));
+    EXPECT_EQ(LoadRomStatus(catalog, appDir, lists, TCodePage::Western, &data), TRomStatusRead::Loaded);
     EXPECT_EQ(catalog.RomList[0].NumPlay, 12); // the later line wins
     EXPECT_EQ(catalog.RomList[0].Rom_State, 1);
     EXPECT_EQ(catalog.RomList[1].NumPlay, 3);
@@ -181,22 +204,6 @@ TEST(SaveRomStatus, FailureLeavesTheOldFileAlone)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(SaveRomStatus, AFileThatCouldNotBeReadIsNotOverwritten)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString appDir = dir.path() + QLatin1Char('/');
-    // A folder of that name exists but cannot be read as a file.
-    ASSERT_TRUE(QDir().mkpath(appDir + RomStatusFileName));
-    TCatalog catalog = CatalogOf({"abc"});
-    QString error;
-    EXPECT_TRUE(LoadRomStatus(catalog, appDir, appDir, nullptr, &error));
-    EXPECT_TRUE(catalog.RomStatusUnreadable);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(SaveRomStatus(catalog, appDir, &error));
-    EXPECT_TRUE(QFileInfo(appDir + RomStatusFileName).isDir());
-}
-
 TEST(SaveRomStatus, ReplacesAnOlderFileWhole)
 {
     QTemporaryDir dir;
@@ -205,6 +212,124 @@ TEST(SaveRomStatus, ReplacesAnOlderFileWhole)
     ASSERT_TRUE(WriteFile(appDir + RomStatusFileName, QByteArray(10000, 'x')));
     TCatalog catalog = CatalogOf({"abc"});
     catalog.RomList[0].NumPlay = 1;
-    ASSERT_TRUE(SaveRomStatus(catalog, appDir));
+    QString error;
+    ASSERT_TRUE(SaveRomStatus(catalog, appDir, &error)) << error.toStdString();
     EXPECT_EQ(ReadAll(appDir + RomStatusFileName), RomStatusText(catalog));
+}
+
+// The states at the ROM Browser's creation: one set whose ZIP is in the ROM folder, one without.
+class RomStatusStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        ASSERT_TRUE(QDir().mkpath(Roms()));
+        ASSERT_TRUE(WriteFile(Roms() + QStringLiteral("/abc.zip"), "present"));
+    }
+    QString AppDir() const { return FDir.path() + QLatin1Char('/'); }
+    QString Roms() const { return FDir.path() + QStringLiteral("/roms"); }
+    QString StatusPath() const { return AppDir() + RomStatusFileName; }
+    TRomStatusStart Start()
+    {
+        return LoadRomStatusOrQuickScan(FCatalog, AppDir(), AppDir(), {Roms()}, TCodePage::Western);
+    }
+
+    QTemporaryDir FDir;
+    TCatalog FCatalog = CatalogOf({"abc", "def"});
+};
+
+TEST_F(RomStatusStartTest, NoFileRunsTheQuickScanAndTheSaveWritesOne)
+{
+    const TRomStatusStart start = Start();
+    EXPECT_FALSE(start.FromFile);
+    EXPECT_TRUE(start.ReadError.isEmpty());
+    EXPECT_EQ(FCatalog.RomList[0].Rom_State, 1);
+    EXPECT_EQ(FCatalog.RomList[1].Rom_State, 0);
+    QString error;
+    ASSERT_TRUE(SaveRomStatus(FCatalog, AppDir(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(StatusPath()), RomStatusText(FCatalog));
+}
+
+TEST_F(RomStatusStartTest, AReadableFileIsApplied)
+{
+    ASSERT_TRUE(WriteFile(StatusPath(), "abc:=52\r\ndef:=31\r\nbroken\r\n"));
+    const TRomStatusStart start = Start();
+    EXPECT_TRUE(start.FromFile);
+    EXPECT_EQ(start.SkippedLines, QList<int>({3}));
+    // The file's states stand; no quick scan overrode them.
+    EXPECT_EQ(FCatalog.RomList[0].NumPlay, 5);
+    EXPECT_EQ(FCatalog.RomList[0].Rom_State, 2);
+    EXPECT_EQ(FCatalog.RomList[1].NumPlay, 3);
+    EXPECT_EQ(FCatalog.RomList[1].Rom_State, 1);
+}
+
+TEST_F(RomStatusStartTest, AnUnreadableFileGetsTheQuickScanIsKeptAndIsReportedOnce)
+{
+    const QByteArray large(RomStatusFileLimit + 1, '1');
+    const struct
+    {
+        const char* Name;
+        std::function<bool()> Make;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkpath(StatusPath()); }},
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(StatusPath()).constData(), 0600) == 0; }},
+        {"device link", [&] { return QFile::link(QStringLiteral("/dev/zero"), StatusPath()); }},
+        {"too large", [&] { return WriteFile(StatusPath(), large); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(StatusPath());
+        QDir().rmdir(StatusPath());
+        ASSERT_TRUE(c.Make());
+        const QFileInfo before(StatusPath());
+        FCatalog = CatalogOf({"abc", "def"});
+
+        const TRomStatusStart start = Start();
+        EXPECT_FALSE(start.FromFile);
+        EXPECT_FALSE(start.ReadError.isEmpty());
+        EXPECT_EQ(FCatalog.RomList[0].Rom_State, 1); // the real state, not "missing"
+
+        // This run's plays and a rescan's results cannot be kept, and the file is not touched.
+        FCatalog.RomList[0].NumPlay = 4;
+        QString error;
+        EXPECT_FALSE(SaveRomStatus(FCatalog, AppDir(), &error));
+        const QFileInfo after(StatusPath());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+
+        const QString text = RomStatusNotKeptText(StatusPath(), error);
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(StatusPath())));
+        EXPECT_TRUE(text.contains(QStringLiteral("play counts of this run could not be kept")));
+        EXPECT_TRUE(text.contains(start.ReadError)) << text.toStdString();
+    }
+}
+
+// A full disk, simulated by a file size limit in a child process: the old file must survive whole
+// and the failure must be reported.
+TEST(SaveRomStatus, AFailedWriteKeepsTheOldFileAndIsReported)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    ASSERT_TRUE(WriteFile(appDir + RomStatusFileName, "abc:=121\r\n"));
+    QStringList names;
+    for (int i = 0; i < 100; ++i)
+        names.append(QStringLiteral("set%1").arg(i));
+    const TCatalog catalog = CatalogOf(names);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256, 256};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool saved = SaveRomStatus(catalog, appDir, &error);
+        ::_exit(!saved && !error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+    EXPECT_EQ(ReadAll(appDir + RomStatusFileName), QByteArray("abc:=121\r\n"));
 }

@@ -88,6 +88,31 @@ TEST(SaveFileAtomically, ReplacesTheFileAndFollowsALink)
     EXPECT_EQ(ReadFile(real), QByteArray("through the link"));
 }
 
+TEST(SaveFileAtomically, NeverReplacesWhatIsNotARegularFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    for (const QString& path : {fifo, zero, folder}) {
+        QString error;
+        EXPECT_FALSE(SaveFileAtomically(path, "x", &error)) << qPrintable(path);
+        EXPECT_FALSE(error.isEmpty()) << qPrintable(path);
+    }
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(zero).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(Entries(dir.path()), QStringList({QStringLiteral("fifo.ini"), QStringLiteral("zero.ini")}));
+}
+
 // A full disk, simulated by a file size limit: the write fails part way, the old file must stay
 // whole, the failure must be reported and no temporary file may be left.
 TEST(SaveFileAtomically, AFailedWriteKeepsTheOldFileAndReportsIt)

@@ -53,7 +53,7 @@ TEST(FormatMixerFile, ReadsBackEveryLevelAndSwitch)
         Row(2, 5, "volume=\"7\" enabled=\"yes\"", 100, 30, false), // a name must not fool the reader
         Row(3, 0, "two\nlines <stream", 100, 40, false),           // nor break its line
     };
-    const std::vector<TMixer> read = ParseMixerFile(FormatMixerFile("x", rows));
+    const std::vector<TMixer> read = ParseMixerFile(FormatMixerFile("x", rows), TCodePage::Western);
     ASSERT_EQ(read.size(), 5u);
     const int expectedLevel[] = {255, 0, -1, 30, 40};
     for (size_t i = 0; i < read.size(); ++i) {
@@ -117,7 +117,7 @@ TEST(ParseMixerFile, EdgeCasesOfOneLine)
         {R"(number="1" channel="2")", false},
     };
     for (const Case& c : cases) {
-        const std::vector<TMixer> entries = ParseMixerFile(QByteArray(c.Line) + "\r\n");
+        const std::vector<TMixer> entries = ParseMixerFile(QByteArray(c.Line) + "\r\n", TCodePage::Western);
         ASSERT_EQ(entries.size(), c.Kept ? 1u : 0u) << c.Line;
         if (!c.Kept)
             continue;
@@ -134,7 +134,7 @@ TEST(ParseMixerFile, SkipsBadLinesAndReadsOnAcrossLineEnds)
                              "<stream number=\"zz\" channel=\"1\" volume=\"20\" />\r"
                              "<stream number=\"0\" channel=\"2\" volume=\"30\" />\r\n"
                              "<stream number=\"0\" channel=\"3\" volume=\"40\" />"; // last, no line end
-    const std::vector<TMixer> entries = ParseMixerFile(bytes);
+    const std::vector<TMixer> entries = ParseMixerFile(bytes, TCodePage::Western);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].Level, 10);
     EXPECT_EQ(entries[1].Level, 30);
@@ -145,7 +145,7 @@ TEST(ParseMixerFile, ReadsLegacyCodePageText)
 {
     // Not UTF-8: read in the legacy code page, which must not lose the line.
     const QByteArray bytes = "<stream number=\"0\" channel=\"1\" name=\"\xE9\" volume=\"9\" />\r\n";
-    const std::vector<TMixer> entries = ParseMixerFile(bytes);
+    const std::vector<TMixer> entries = ParseMixerFile(bytes, TCodePage::Western);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Level, 9);
 }
@@ -169,7 +169,7 @@ TEST(ParseDefaultMixers, SystemAndGameBlocks)
         {"CPS1", "", 0, 0, 90},
         {"", "sf2", 1, 0, 0},
     };
-    EXPECT_EQ(ParseDefaultMixers(bytes), expected);
+    EXPECT_EQ(ParseDefaultMixers(bytes, TCodePage::Western), expected);
 }
 
 TEST(ParseDefaultMixers, BlocksAtTheEndOfTheFile)
@@ -193,7 +193,7 @@ TEST(ParseDefaultMixers, BlocksAtTheEndOfTheFile)
         {"<game name=\"g\"><stream number=\"0\" channel=\"0\" volume=\"1\" />\r\nx\r\n", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ParseDefaultMixers(c.Bytes).size(), c.Count) << c.Bytes.toStdString();
+        EXPECT_EQ(ParseDefaultMixers(c.Bytes, TCodePage::Western).size(), c.Count) << c.Bytes.toStdString();
 }
 
 TEST(IsPlainFileName, OnlyNamesInsideTheFolder)

@@ -1,4 +1,5 @@
 // Tests of the mixer folder: saving, deleting and reading the game files and default.cfg.
+#include "MixerFile.h"
 #include "MixerRows.h"
 #include "TFakeEngine.h"
 #include "TMixerFiles.h"
@@ -10,6 +11,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +41,7 @@ protected:
     QTemporaryDir FDir;
     QString FFolder = FDir.path() + "/m1cfg";
     TFakeMessages FMessages;
-    TMixerFiles FFiles{FFolder, FMessages};
+    TMixerFiles FFiles{FFolder, FMessages, TCodePage::Western};
     TMixerState FState;
     const TMixerGame FGame{7, "sf2", "CPS1"};
 };
@@ -141,10 +149,95 @@ TEST_F(MixerFilesTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept)
     EXPECT_TRUE(FMessages.Texts[0].startsWith("The mixer file could not be written:\n"));
     EXPECT_TRUE(FMessages.Texts[0].contains(QDir::toNativeSeparators(FFolder + "/sf2.cfg")));
 
-    // Reading a folder of that name gives nothing and no message.
+    // Reading a folder of that name gives nothing and says why.
     FFiles.LoadMixerFile(FGame, FState);
     EXPECT_TRUE(FState.SavedMixer.empty());
-    EXPECT_EQ(FMessages.Texts.size(), 1);
+    ASSERT_EQ(FMessages.Texts.size(), 2);
+    EXPECT_TRUE(FMessages.Texts[1].startsWith("The mixer file could not be read:\n"));
+    EXPECT_TRUE(FMessages.Texts[1].contains("folder")) << FMessages.Texts[1].toStdString();
+}
+
+TEST_F(MixerFilesTest, WhatIsNotARegularFileOrTooLargeIsReportedAndGivesNoEntries)
+{
+    ASSERT_TRUE(QDir().mkpath(FFolder));
+    const QString gameFile = FFolder + "/sf2.cfg";
+    const QString defaults = FFolder + "/default.cfg";
+    const struct
+    {
+        const char* Name;
+        std::function<bool(const QString&)> Make;
+        const char* Reason;
+    } cases[] = {
+        {"fifo", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "not a regular file"},
+        {"device link", [](const QString& path) { return QFile::link("/dev/zero", path); },
+         "not a regular file"},
+        {"too large",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(TMixerFiles::FileLimit + 1);
+         },
+         "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(gameFile);
+        QFile::remove(defaults);
+        ASSERT_TRUE(c.Make(gameFile));
+        ASSERT_TRUE(c.Make(defaults));
+        FMessages.Texts.clear();
+        FState.SavedMixer = {{0, 0, "", 0, 5, true}};
+        FState.DefMixers = {{"x", "", 0, 0, 1}};
+
+        FFiles.LoadMixerFile(FGame, FState);
+        FFiles.LoadDefaultMixers(FState);
+        EXPECT_TRUE(FState.SavedMixer.empty());
+        EXPECT_TRUE(FState.DefMixers.empty());
+        ASSERT_EQ(FMessages.Texts.size(), 2);
+        EXPECT_TRUE(FMessages.Texts[0].contains(QDir::toNativeSeparators(gameFile)));
+        EXPECT_TRUE(FMessages.Texts[0].contains(c.Reason)) << FMessages.Texts[0].toStdString();
+        EXPECT_TRUE(FMessages.Texts[1].contains(QDir::toNativeSeparators(defaults)));
+    }
+}
+
+TEST_F(MixerFilesTest, TheSavedFileHoldsExactlyTheFormattedBytes)
+{
+    FState.MixerRows = {{0, 0, "a", 100, 90, true}, {0, 1, "b", 100, 100, false}};
+    FFiles.SaveMixerFile(FGame, FState);
+    QFile file(FFolder + "/sf2.cfg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes, FormatMixerFile(FGame.RomName, FState.MixerRows));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml"));
+}
+
+// A full disk, simulated by a file size limit in a child process: the old file must survive whole
+// and the failure must be reported.
+TEST_F(MixerFilesTest, AFailedWriteKeepsTheOldFileAndIsReported)
+{
+    ASSERT_TRUE(QDir().mkpath(FFolder));
+    WriteAll(FFolder + "/sf2.cfg", "old");
+    for (int channel = 0; channel < 16; ++channel)
+        FState.MixerRows.push_back({0, channel, "a long channel name", 100, 90, true});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256, 256};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FFiles.SaveMixerFile(FGame, FState);
+        ::_exit(FMessages.Texts.size() == 1 &&
+                        FMessages.Texts[0].startsWith("The mixer file could not be written")
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+    QFile file(FFolder + "/sf2.cfg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
 }
 
 TEST_F(MixerFilesTest, RomNamesNeverLeaveTheFolder)

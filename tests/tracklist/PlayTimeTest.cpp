@@ -39,6 +39,8 @@ TEST(ReadNumberText, ReadsDecimalAndHexadecimalForms)
         {"1a", false, 0},
         {"$1G", false, 0},
         {"1.5", false, 0},
+        {"+-5", false, 0}, // one sign only
+        {"- 5", false, 0},
     };
     for (const TNumberCase& c : cases) {
         int value = 12345;
