@@ -6,7 +6,11 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 inline unsigned char FoldAz(unsigned char c)
@@ -59,13 +63,28 @@ bool TZipDirectory::Open(const QString& path)
 {
     Close();
     FError.clear();
-    int errorCode = 0;
-    zip* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+    // Opened without blocking and checked on the descriptor: a FIFO or a device named like a ROM
+    // set must not hang the audit.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Finish(nullptr, errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Finish(nullptr, ZIP_ER_OPEN);
+    }
     // libzip takes an empty file for an empty archive; even an empty ZIP has its end record.
-    if (archive && zip_get_num_entries(archive, 0) == 0 && QFileInfo(path).size() == 0) {
-        zip_discard(archive);
+    if (st.st_size == 0) {
+        ::close(fd);
         return Finish(nullptr, ZIP_ER_NOZIP);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int errorCode = 0;
+    zip* archive = zip_fdopen(fd, ZIP_RDONLY, &errorCode);
+    if (!archive)
+        ::close(fd); // still ours when libzip refused it
     return Finish(archive, errorCode);
 }
 

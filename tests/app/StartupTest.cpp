@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 std::vector<std::pair<int, int>> Options(const TFakeEngine& engine)
 {
@@ -163,7 +166,8 @@ TEST(Startup, MultiInstanceChoiceIsWrittenBackAsFound)
         const QString appDir = dir.path() + "/";
         WriteFile(appDir + "ostrel.ini", file);
         TFakeEngine engine;
-        TOstrelApp app(engine, appDir, PreReadAllowMultiInstance(appDir)); // as the entry point does
+        TOstrelApp app(engine, appDir,
+                       PreReadAllowMultiInstance(appDir, TCodePage::Western)); // as the entry point does
         app.FormCreate({0, 0, 388, 198, 400, 230}, false);
         QString error;
         EXPECT_TRUE(CloseApp(app, &error));
@@ -250,4 +254,30 @@ TEST(Startup, OldStyleJapaneseNamesGiveTheWarningText)
     EXPECT_TRUE(lines[2].isEmpty());
     EXPECT_TRUE(lines[3].endsWith(QString::fromUtf8("\u3000\u3000")));
     EXPECT_EQ(lines[4], QString::fromUtf8("付属の utf-8 版と差し替えてください。  "));
+}
+
+// A save cut off by a kill leaves its temporary file; the next start clears it away, and the
+// files themselves stay as they were.
+TEST(Startup, StaleTemporaryFilesOfSavesAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString suffix = QStringLiteral(".%1.saving").arg(gone);
+    WriteFile(appDir + "ostrel.ini", "MAIN_X:=7\r\n");
+    WriteFile(appDir + ".ostrel.ini" + suffix, "MAIN_X:=");
+    ASSERT_TRUE(QDir(appDir).mkpath("m1cfg"));
+    WriteFile(appDir + "m1cfg/.sf2.cfg" + suffix, "half");
+
+    TFakeEngine engine;
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+    EXPECT_FALSE(QFile::exists(appDir + ".ostrel.ini" + suffix));
+    EXPECT_FALSE(QFile::exists(appDir + "m1cfg/.sf2.cfg" + suffix));
+    EXPECT_EQ(app.Settings.MainLeft, 7);
+    QString error;
+    EXPECT_TRUE(CloseApp(app, &error));
 }

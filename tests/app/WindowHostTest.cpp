@@ -39,7 +39,7 @@ protected:
         FAppDir = FDir.path() + QStringLiteral("/");
         if (!ini.isNull())
             WriteFile(FAppDir + QStringLiteral("ostrel.ini"), ini);
-        FApp.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir));
+        FApp.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir, TCodePage::Western));
         FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
         FForm2.emplace(&*FForm1);
         FForm3.emplace(&*FForm1);
@@ -102,6 +102,7 @@ struct TBoxMoment
     bool MixerVisible = false;
     bool TimerActive = false;
     bool IdleThreadOn = false;
+    bool MainVisible = false;
 };
 
 } // namespace
@@ -128,36 +129,41 @@ TEST_F(WindowHostTest, ShowStartsTheServiceAndCloseEndsItInOrder)
     EXPECT_TRUE(saved.contains("MIXING:=OFF\r\n"));
 }
 
-// The theme comes first; its error box must be dismissed before the tool windows appear and the
-// timer and the idle service start.
-TEST_F(WindowHostTest, AThemeErrorBoxComesBeforeTheToolWindowsAndTheTimer)
+// The theme comes first; its error box, and the box about unreadable settings lines, must be
+// dismissed with the main window on screen and before the tool windows appear and the timer and
+// the idle service start.
+TEST_F(WindowHostTest, StartUpBoxesComeBeforeTheToolWindowsAndTheTimer)
 {
     WriteFile(FDir.path() + QStringLiteral("/themes/broken/colors.ini"), "MW_FRAMECOLOR:=zz\r\n");
-    Start("THEME:=broken\r\nLIST:=ON\r\nMIXING:=ON\r\n");
+    Start("THEME:=broken\r\nLIST:=ON\r\nMIXING:=ON\r\nMAIN_X:=abc\r\n");
 
-    std::optional<TBoxMoment> moment;
+    QList<TBoxMoment> moments;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || moment)
+        if (!box || !box->isVisible())
             return;
-        moment =
-            TBoxMoment{box->windowTitle(),         box->text(),     FForm2->isVisible(), FForm6->isVisible(),
-                       FHost->Timer1().isActive(), FApp->ThreadOn()};
+        moments.append(TBoxMoment{box->windowTitle(), box->text(), FForm2->isVisible(), FForm6->isVisible(),
+                                  FHost->Timer1().isActive(), FApp->ThreadOn(), FForm1->isVisible()});
         box->accept();
     });
     watch.start(5);
     Show();
     watch.stop();
 
-    ASSERT_TRUE(moment.has_value()) << "no theme error box";
-    EXPECT_EQ(moment->Caption, QStringLiteral("Theme Load Error"));
-    EXPECT_TRUE(moment->Text.contains(QStringLiteral("invalid color value in line 1")));
-    EXPECT_FALSE(moment->TrackListVisible);
-    EXPECT_FALSE(moment->MixerVisible);
-    EXPECT_FALSE(moment->TimerActive);
-    EXPECT_FALSE(moment->IdleThreadOn);
-    // After the box: the built-in theme, the tool windows, the timer.
+    ASSERT_EQ(moments.size(), 2);
+    EXPECT_EQ(moments[0].Caption, QStringLiteral("Theme Load Error"));
+    EXPECT_TRUE(moments[0].Text.contains(QStringLiteral("invalid color value in line 1")));
+    EXPECT_EQ(moments[1].Caption, ApplicationTitle);
+    EXPECT_TRUE(moments[1].Text.contains(QStringLiteral("MAIN_X")));
+    for (const TBoxMoment& m : moments) {
+        EXPECT_TRUE(m.MainVisible);
+        EXPECT_FALSE(m.TrackListVisible);
+        EXPECT_FALSE(m.MixerVisible);
+        EXPECT_FALSE(m.TimerActive);
+        EXPECT_FALSE(m.IdleThreadOn);
+    }
+    // After the boxes: the built-in theme, the tool windows, the timer.
     EXPECT_TRUE(FApp->Settings.ThemeName.isEmpty());
     EXPECT_TRUE(FForm2->isVisible());
     EXPECT_TRUE(FForm6->isVisible());

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 namespace {
@@ -121,7 +123,14 @@ TEST_F(RomAuditTest, ArchivesThatCannotBeOpened)
     const QString damagedPath = FRoms + QStringLiteral("/damaged.zip");
     ASSERT_TRUE(WriteFile(damagedPath, damaged));
 
-    for (const QString& path : {notZip, damagedPath, FRoms + QStringLiteral("/missing.zip"), FRoms}) {
+    // A FIFO named like a set: refused at once, never waited on.
+    const QString fifo = FRoms + QStringLiteral("/fifo.zip");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = FRoms + QStringLiteral("/empty.zip");
+    ASSERT_TRUE(WriteFile(empty, QByteArray()));
+
+    for (const QString& path :
+         {notZip, damagedPath, FRoms + QStringLiteral("/missing.zip"), FRoms, fifo, empty}) {
         TZipDirectory zip;
         EXPECT_FALSE(zip.Open(path)) << path.toStdString();
         EXPECT_FALSE(zip.ErrorText().isEmpty());
