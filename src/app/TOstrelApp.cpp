@@ -57,7 +57,7 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
 
     ListDir = Settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
     if (Settings.Language == 1)
-        GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir, TCodePage::Japanese);
+        GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir, TCodePage::Japanese, &GameNamesError);
 }
 
 void TOstrelApp::StartEngine()

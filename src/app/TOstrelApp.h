@@ -90,6 +90,8 @@ public:
     TCatalog Catalog;
     // False when Japanese game names were asked for and "om1.txt" is an old-style file.
     bool GameNamesLoaded = true;
+    // Why "om1.txt" could not be read, when it exists but cannot be; empty otherwise.
+    QString GameNamesError;
     TMixerState Mixer;
     TMixerFiles MixerFiles;
     TMixerControl MixerControl;

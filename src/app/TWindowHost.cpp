@@ -112,6 +112,8 @@ void TWindowHost::FormShown()
         main->ShowThemeError(message.Text, message.Caption);
     if (s.Language == 1 && !FApp.GameNamesLoaded)
         QMessageBox::warning(main, QStringLiteral("OstrelM1 Warning"), FApp.OldGameNamesText());
+    if (!FApp.GameNamesError.isEmpty())
+        QMessageBox::warning(main, QStringLiteral("OstrelM1 Warning"), FApp.GameNamesError);
     if (!FApp.SettingsLoad.Error.isEmpty())
         QMessageBox::warning(main, ApplicationTitle, FApp.SettingsLoad.Error);
     if (!FApp.SettingsLoad.Warnings.isEmpty())
