@@ -9,6 +9,7 @@
 #include "TMixerMessages.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
+#include "TRomBrowserHost.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,8 @@ class TWindowHost : public QObject,
                     public TPlayerWindow,
                     public IDisplayActions,
                     public ITrackListTheme,
-                    public TMixerMessages
+                    public TMixerMessages,
+                    public TRomBrowserHost
 {
     Q_OBJECT
 
@@ -61,6 +63,10 @@ public:
 
     void ApplyTrackListTheme(const TThemeValues& values) override;
     void ShowMixerFileError(const QString& text) override;
+
+    // What the ROM Browser asks for.
+    void ShowRomInfo(int game) override;
+    bool ShowOptions() override;
 
     QTimer& Timer1() { return FTimer1; }
     TPlayerCore& Core() { return FCore; }

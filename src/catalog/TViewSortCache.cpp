@@ -1,10 +1,37 @@
 // TViewSortCache: the catalogue in sort order, kept between view builds.
 #include "TViewSortCache.h"
 
+#include "CatalogText.h"
+
+#include <algorithm>
+#include <numeric>
+
 namespace {
 inline bool SameText(const QString& a, const QString& b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
+}
+
+inline int Sign(int r)
+{
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// Compares key 1..5 of two records exactly as CompareRoms does.
+int CompareText(const TROMList& a, const TROMList& b, int key)
+{
+    switch (key) {
+    case rcTitle:
+        return Sign(QStringView(a.Kana).compare(QStringView(b.Kana), Qt::CaseSensitive));
+    case rcYear:
+        return CompareAsciiNoCase(a.Year, b.Year);
+    case rcRom:
+        return CompareAsciiNoCase(a.RomName, b.RomName);
+    case rcManufacturer:
+        return CompareAsciiNoCase(a.Maker, b.Maker);
+    default:
+        return CompareAsciiNoCase(a.System, b.System);
+    }
 }
 } // namespace
 
@@ -12,41 +39,118 @@ void TViewSortCache::Clear()
 {
     FCatalog = nullptr;
     FFirst = nullptr;
+    FSortValid = false;
+    FRanksValid = false;
     FFields.clear();
     FSorted.clear();
+    for (auto& ranks : FRanks)
+        ranks.clear();
 }
 
-bool TViewSortCache::IsCurrent(const TCatalog& catalog, const TSortHistory& history) const
+bool TViewSortCache::RanksCurrent(const TCatalog& catalog) const
 {
-    if (FCatalog != &catalog || FFirst != catalog.RomList.data() ||
-        FFields.size() != catalog.RomList.size() || FHistory != history)
+    if (!FRanksValid || FCatalog != &catalog || FFirst != catalog.RomList.data() ||
+        FFields.size() != catalog.RomList.size())
         return false;
     for (size_t i = 0; i < FFields.size(); ++i) {
         const TROMList& rom = catalog.RomList[i];
         const TSortFields& f = FFields[i];
-        if (rom.NumPlay != f.NumPlay || !SameText(rom.Kana, f.Kana) || !SameText(rom.Year, f.Year) ||
-            !SameText(rom.RomName, f.RomName) || !SameText(rom.Maker, f.Maker) ||
-            !SameText(rom.System, f.System) || !SameText(rom.List, f.List))
+        if (!SameText(rom.Kana, f.Kana) || !SameText(rom.Year, f.Year) || !SameText(rom.RomName, f.RomName) ||
+            !SameText(rom.Maker, f.Maker) || !SameText(rom.System, f.System))
             return false;
     }
     return true;
+}
+
+bool TViewSortCache::IsCurrent(const TCatalog& catalog, const TSortHistory& history) const
+{
+    if (!FSortValid || FHistory != history || !RanksCurrent(catalog))
+        return false;
+    for (size_t i = 0; i < FFields.size(); ++i) {
+        const TROMList& rom = catalog.RomList[i];
+        if (rom.NumPlay != FFields[i].NumPlay || !SameText(rom.List, FFields[i].List))
+            return false;
+    }
+    return true;
+}
+
+void TViewSortCache::Remember(const TCatalog& catalog)
+{
+    FCatalog = &catalog;
+    FFirst = catalog.RomList.data();
+    FFields.clear();
+    FFields.reserve(catalog.RomList.size());
+    for (const TROMList& rom : catalog.RomList)
+        FFields.push_back({rom.Kana, rom.Year, rom.RomName, rom.Maker, rom.System, rom.List, rom.NumPlay});
+}
+
+void TViewSortCache::PrepareRanks(const TCatalog& catalog)
+{
+    if (RanksCurrent(catalog))
+        return;
+    Remember(catalog);
+    const size_t count = catalog.RomList.size();
+    std::vector<std::uint32_t> order(count);
+    for (int key = 1; key <= RankedKeys; ++key) {
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return CompareText(catalog.RomList[a], catalog.RomList[b], key) < 0;
+        });
+        std::vector<std::uint32_t>& ranks = FRanks[static_cast<size_t>(key - 1)];
+        ranks.assign(count, 0);
+        std::uint32_t rank = 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (k > 0 && CompareText(catalog.RomList[order[k - 1]], catalog.RomList[order[k]], key) != 0)
+                ++rank;
+            ranks[order[k]] = rank;
+        }
+    }
+    FRanksValid = true;
+    FSortValid = false;
+}
+
+int TViewSortCache::CompareRanked(size_t a, size_t b, const TCatalog& catalog,
+                                  const TSortHistory& history) const
+{
+    for (const std::int8_t entry : history) {
+        const int key = entry < 0 ? -entry : entry;
+        int r = 0;
+        if (key >= 1 && key <= RankedKeys) {
+            const std::vector<std::uint32_t>& ranks = FRanks[static_cast<size_t>(key - 1)];
+            r = ranks[a] < ranks[b] ? -1 : (ranks[a] > ranks[b] ? 1 : 0);
+        } else if (key == rcPlayed) {
+            const int pa = catalog.RomList[a].NumPlay;
+            const int pb = catalog.RomList[b].NumPlay;
+            r = pa < pb ? -1 : (pa > pb ? 1 : 0);
+        } else if (key == rcList) {
+            r = -CompareAsciiNoCase(catalog.RomList[a].List, catalog.RomList[b].List);
+        }
+        if (r != 0)
+            return entry < 0 ? -r : r;
+    }
+    return 0;
 }
 
 const std::vector<TROMList*>& TViewSortCache::Sorted(TCatalog& catalog, const TSortHistory& history)
 {
     if (IsCurrent(catalog, history))
         return FSorted;
-    FCatalog = &catalog;
-    FFirst = catalog.RomList.data();
-    FHistory = history;
-    FFields.clear();
-    FFields.reserve(catalog.RomList.size());
-    FSorted.clear();
-    FSorted.reserve(catalog.RomList.size());
-    for (TROMList& rom : catalog.RomList) {
-        FFields.push_back({rom.Kana, rom.Year, rom.RomName, rom.Maker, rom.System, rom.List, rom.NumPlay});
-        FSorted.push_back(&rom);
+    PrepareRanks(catalog);
+    // The play counts and list flags may have changed while the text keys did not.
+    for (size_t i = 0; i < FFields.size(); ++i) {
+        FFields[i].NumPlay = catalog.RomList[i].NumPlay;
+        FFields[i].List = catalog.RomList[i].List;
     }
-    SortViewList(FSorted, history);
+    FHistory = history;
+    std::vector<std::uint32_t> order(catalog.RomList.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return CompareRanked(a, b, catalog, history) < 0;
+    });
+    FSorted.clear();
+    FSorted.reserve(order.size());
+    for (const std::uint32_t i : order)
+        FSorted.push_back(&catalog.RomList[i]);
+    FSortValid = true;
     return FSorted;
 }

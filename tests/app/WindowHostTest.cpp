@@ -41,7 +41,7 @@ protected:
         FApp.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir));
         FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
         FForm2.emplace(&*FForm1);
-        FForm3.emplace(&*FForm1);
+        FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
         FForm4.emplace(&*FForm1);
         FForm5.emplace(&*FForm1);
         FForm6.emplace(&*FForm1);
