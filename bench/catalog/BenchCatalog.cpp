@@ -62,7 +62,6 @@ TCatalog MakeCatalog(int size)
     return catalog;
 }
 
-
 int TBenchEngine::GetInfoInt(int code, int arg)
 {
     const size_t game = static_cast<size_t>(arg & 0xFFFF);

@@ -41,10 +41,16 @@ void BuildViewListKeptSort(benchmark::State& state, const QString& query)
     state.counters["rows"] = static_cast<double>(view.size());
 }
 
-void BM_BuildViewList_NoFilter(benchmark::State& state) { BuildViewListKeptSort(state, QString()); }
+void BM_BuildViewList_NoFilter(benchmark::State& state)
+{
+    BuildViewListKeptSort(state, QString());
+}
 BENCHMARK(BM_BuildViewList_NoFilter)->Unit(benchmark::kMillisecond);
 
-void BM_BuildViewList_Search(benchmark::State& state) { BuildViewListKeptSort(state, QStringLiteral("dragon")); }
+void BM_BuildViewList_Search(benchmark::State& state)
+{
+    BuildViewListKeptSort(state, QStringLiteral("dragon"));
+}
 BENCHMARK(BM_BuildViewList_Search)->Unit(benchmark::kMillisecond);
 
 void BM_BuildViewList_SearchNoMatch(benchmark::State& state)

@@ -104,6 +104,7 @@ void TViewSortCache::PrepareRanks(const TCatalog& catalog)
                 ++rank;
             ranks[order[k]] = rank;
         }
+        FRankCount[static_cast<size_t>(key - 1)] = count == 0 ? 0 : rank + 1;
     }
     FRanksValid = true;
     FSortValid = false;
@@ -131,6 +132,76 @@ int TViewSortCache::CompareRanked(size_t a, size_t b, const TCatalog& catalog,
     return 0;
 }
 
+namespace {
+int BitsFor(std::uint64_t values)
+{
+    int bits = 0;
+    while (bits < 64 && (std::uint64_t(1) << bits) < values)
+        ++bits;
+    return bits;
+}
+} // namespace
+
+bool TViewSortCache::SortPacked(std::vector<std::uint32_t>& order, const TCatalog& catalog,
+                                const TSortHistory& history) const
+{
+    const size_t count = order.size();
+    std::vector<std::uint64_t> keys(count, 0);
+    int used = 0;
+    for (const std::int8_t entry : history) {
+        const int key = entry < 0 ? -entry : entry;
+        std::uint64_t values = 0;
+        bool unique = false;
+        if (key >= 1 && key <= RankedKeys) {
+            values = FRankCount[static_cast<size_t>(key - 1)];
+            unique = values == count;
+        } else if (key == rcPlayed) {
+            for (const TROMList& rom : catalog.RomList)
+                if (rom.NumPlay < 0)
+                    return false;
+            int most = 0;
+            for (const TROMList& rom : catalog.RomList)
+                most = std::max(most, rom.NumPlay);
+            values = static_cast<std::uint64_t>(most) + 1;
+        } else if (key == rcList) {
+            // The flag is "Yes" or empty; anything else takes the general way.
+            for (const TROMList& rom : catalog.RomList)
+                if (!rom.List.isEmpty() && rom.List != QLatin1String("Yes"))
+                    return false;
+            values = 2;
+        } else {
+            continue; // compares as equal
+        }
+        const int bits = BitsFor(values);
+        if (used + bits > 64)
+            return false;
+        const std::uint64_t top = values == 0 ? 0 : values - 1;
+        for (size_t i = 0; i < count; ++i) {
+            std::uint64_t rank;
+            if (key <= RankedKeys)
+                rank = FRanks[static_cast<size_t>(key - 1)][i];
+            else if (key == rcPlayed)
+                rank = static_cast<std::uint64_t>(catalog.RomList[i].NumPlay);
+            else
+                rank = catalog.RomList[i].List.isEmpty() ? 1 : 0; // "Yes" comes first
+            if (entry < 0)
+                rank = top - rank;
+            keys[i] = bits == 0 ? keys[i] : (keys[i] << bits) | rank;
+        }
+        used += bits;
+        if (unique)
+            break; // no tie is left for the later keys
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> pairs(count);
+    for (size_t i = 0; i < count; ++i)
+        pairs[i] = {keys[i], static_cast<std::uint32_t>(i)};
+    // Ties keep catalogue order through the index in the pair.
+    std::sort(pairs.begin(), pairs.end());
+    for (size_t i = 0; i < count; ++i)
+        order[i] = pairs[i].second;
+    return true;
+}
+
 const std::vector<TROMList*>& TViewSortCache::Sorted(TCatalog& catalog, const TSortHistory& history)
 {
     if (IsCurrent(catalog, history))
@@ -144,9 +215,10 @@ const std::vector<TROMList*>& TViewSortCache::Sorted(TCatalog& catalog, const TS
     FHistory = history;
     std::vector<std::uint32_t> order(catalog.RomList.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return CompareRanked(a, b, catalog, history) < 0;
-    });
+    if (!SortPacked(order, catalog, history))
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return CompareRanked(a, b, catalog, history) < 0;
+        });
     FSorted.clear();
     FSorted.reserve(order.size());
     for (const std::uint32_t i : order)

@@ -45,6 +45,10 @@ private:
     bool RanksCurrent(const TCatalog& catalog) const;
     void Remember(const TCatalog& catalog);
     int CompareRanked(size_t a, size_t b, const TCatalog& catalog, const TSortHistory& history) const;
+    // Sorts order by one 64-bit key per record made of the history's ranks; false when the
+    // ranks do not fit in 64 bits before a key that has no ties.
+    bool SortPacked(std::vector<std::uint32_t>& order, const TCatalog& catalog,
+                    const TSortHistory& history) const;
 
     const TCatalog* FCatalog = nullptr;
     const TROMList* FFirst = nullptr;
@@ -53,6 +57,7 @@ private:
     std::vector<TSortFields> FFields;
     // FRanks[k - 1][i]: the place of record i among the distinct values of key k.
     std::array<std::vector<std::uint32_t>, RankedKeys> FRanks;
+    std::array<std::uint32_t, RankedKeys> FRankCount{}; // distinct values of each key
     bool FRanksValid = false;
     std::vector<TROMList*> FSorted;
 };

@@ -158,7 +158,7 @@ TEST(ViewSortCacheRanks, EveryPrimaryKeyOrdersAsTheComparison)
             out << rom->RomName;
         return out;
     };
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (int key = -7; key <= 7; ++key) {
             if (key == 0)
                 continue;
@@ -173,9 +173,10 @@ TEST(ViewSortCacheRanks, EveryPrimaryKeyOrdersAsTheComparison)
             BuildViewList(catalog, filter, cached, &cache);
             EXPECT_EQ(names_of(cached), names_of(plain));
         }
-        // Play counts and list flags change without the text keys changing.
+        // Play counts and list flags change without the text keys changing; in the last round a
+        // list text other than "Yes" or empty takes the comparison sort instead of packed ranks.
         catalog.RomList[0].NumPlay = 40;
-        catalog.RomList[3].List = QStringLiteral("Yes");
+        catalog.RomList[3].List = round == 0 ? QStringLiteral("Yes") : QStringLiteral("maybe");
     }
 }
 
