@@ -1,5 +1,6 @@
 // Speed of the ROM Browser's view, the audit (beside a bare libzip loop over the same archives),
 // the quick scan and the ROM status file, on a synthetic catalogue of 50,000 games.
+#include "BenchCatalog.h"
 #include "FilterNames.h"
 #include "RomAudit.h"
 #include "RomStatusFile.h"
@@ -18,57 +19,6 @@
 #include <random>
 
 namespace {
-constexpr int CatalogSize = 50000;
-constexpr int AuditSets = 1000;
-constexpr int FilesPerSet = 6;
-
-const char* const Words[] = {"Super",  "Dragon", "Fighter", "Star",   "Force", "Legend",  "Ninja", "Space",
-                             "Battle", "Racing", "Puzzle",  "Quest",  "Storm", "Thunder", "Zero",  "Metal",
-                             "Blade",  "Strike", "Gun",     "Knight", "Rally", "World",   "Final", "Hyper"};
-const char* const Makers[] = {
-    "Taito",     "Namco",  "Konami",          "Capcom",       "Sega",   "Irem",
-    "Data East", "SNK",    "[Toaplan] Taito", "Tecmo",        "Jaleco", "Nichibutsu",
-    "Atari",     "Midway", "Seibu Kaihatsu",  "Video System", "Kaneko", "Technos Japan"};
-const char* const Chips[] = {"YM2151, YM3012, MSM6295 (x2)",
-                             "YM2612, SN76489",
-                             "AY-3-8910 (x3)",
-                             "YM2203, DAC",
-                             "Q-Sound",
-                             "C140",
-                             "K054539",
-                             "YMF271"};
-
-TCatalog MakeCatalog(int size)
-{
-    std::mt19937 random(12345);
-    TCatalog catalog;
-    catalog.RomList.reserve(static_cast<size_t>(size));
-    const QStringList& systems = SystemNames();
-    for (int i = 0; i < size; ++i) {
-        TROMList rom;
-        rom.RomName = QStringLiteral("set%1").arg(i, 5, 10, QLatin1Char('0'));
-        // About a third are clones of the game before them.
-        rom.Master = (i % 3 == 1) ? catalog.RomList.back().RomName : QString();
-        QString title;
-        for (int w = 0; w < 3; ++w)
-            title += QLatin1String(Words[random() % std::size(Words)]) + QLatin1Char(' ');
-        title += QString::number(i);
-        rom.Title = title;
-        rom.Kana = title;
-        rom.Year = QString::number(1978 + static_cast<int>(random() % 28));
-        rom.Maker = QLatin1String(Makers[random() % std::size(Makers)]);
-        rom.System = systems.at(static_cast<qsizetype>(random() % systems.size()));
-        rom.Hard = QLatin1String(Chips[random() % std::size(Chips)]);
-        rom.List = (random() % 4 == 0) ? QStringLiteral("Yes") : QString();
-        rom.Rom_State = static_cast<int>(random() % 3);
-        rom.NumPlay = static_cast<int>(random() % 50);
-        rom.Idx = i;
-        catalog.RomList.push_back(rom);
-    }
-    catalog.NumGames = size;
-    return catalog;
-}
-
 TCatalog& BenchCatalog()
 {
     static TCatalog catalog = MakeCatalog(CatalogSize);
@@ -91,10 +41,16 @@ void BuildViewListKeptSort(benchmark::State& state, const QString& query)
     state.counters["rows"] = static_cast<double>(view.size());
 }
 
-void BM_BuildViewList_NoFilter(benchmark::State& state) { BuildViewListKeptSort(state, QString()); }
+void BM_BuildViewList_NoFilter(benchmark::State& state)
+{
+    BuildViewListKeptSort(state, QString());
+}
 BENCHMARK(BM_BuildViewList_NoFilter)->Unit(benchmark::kMillisecond);
 
-void BM_BuildViewList_Search(benchmark::State& state) { BuildViewListKeptSort(state, QStringLiteral("dragon")); }
+void BM_BuildViewList_Search(benchmark::State& state)
+{
+    BuildViewListKeptSort(state, QStringLiteral("dragon"));
+}
 BENCHMARK(BM_BuildViewList_Search)->Unit(benchmark::kMillisecond);
 
 void BM_BuildViewList_SearchNoMatch(benchmark::State& state)
@@ -157,85 +113,6 @@ void BM_BuildFilterNames_50000(benchmark::State& state)
     state.counters["chips"] = static_cast<double>(catalog.ChipNames.size());
 }
 BENCHMARK(BM_BuildFilterNames_50000)->Unit(benchmark::kMillisecond);
-
-// A minimal engine answering what the audit asks for the sets the benchmark writes.
-class TBenchEngine : public TEngine
-{
-public:
-    std::vector<QString> RomNames;
-    std::vector<std::vector<std::uint32_t>> Crcs;
-
-    int Init(TEngineEventHandler*) override { return 0; }
-    void Shutdown() override {}
-    int Run(int, int) override { return 0; }
-    void SetOption(int, int) override {}
-    int GetInfoInt(int code, int arg) override
-    {
-        const size_t game = static_cast<size_t>(arg & 0xFFFF);
-        switch (code) {
-        case M1_INT_HAS_PARENT:
-            return 0;
-        case M1_INT_NUM_ROMS:
-            return static_cast<int>(Crcs[game].size());
-        case M1_INT_ROM_CRC:
-            return static_cast<int>(Crcs[game][static_cast<size_t>(arg >> 16)]);
-        default:
-            return 0;
-        }
-    }
-    QString GetInfoStr(int code, int arg) override
-    {
-        return code == M1_STR_ROM_FILE_NAME ? QStringLiteral("file%1.bin").arg(arg >> 16) : QString();
-    }
-    void SetInfoStr(int, char*) override {}
-    void SetInfoInt(int, int, int, int) override {}
-};
-
-struct TAuditFixture
-{
-    QTemporaryDir Dir;
-    QStringList RomPaths;
-    TCatalog Catalog;
-    TBenchEngine Engine;
-    std::vector<QByteArray> Paths;
-
-    TAuditFixture()
-    {
-        const QString folder = Dir.path() + QStringLiteral("/roms");
-        QDir().mkpath(folder);
-        RomPaths = QStringList{folder};
-        for (int s = 0; s < AuditSets; ++s) {
-            TROMList rom;
-            rom.RomName = QStringLiteral("set%1").arg(s);
-            rom.Idx = s;
-            const QByteArray path =
-                QFile::encodeName(folder + QLatin1Char('/') + rom.RomName + QStringLiteral(".zip"));
-            Paths.push_back(path);
-            zip_t* archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-            std::vector<QByteArray> data;
-            std::vector<std::uint32_t> crcs;
-            for (int f = 0; f < FilesPerSet; ++f)
-                data.push_back(QByteArray(256, static_cast<char>('a' + f)) + rom.RomName.toLatin1());
-            for (int f = 0; f < FilesPerSet; ++f) {
-                zip_source_t* source = zip_source_buffer(archive, data[f].constData(), data[f].size(), 0);
-                zip_file_add(archive, QStringLiteral("file%1.bin").arg(f).toLatin1().constData(), source, 0);
-            }
-            zip_close(archive);
-            // The stored CRC-32 values are what the engine expects.
-            zip_t* reread = zip_open(path.constData(), ZIP_RDONLY, nullptr);
-            for (int f = 0; f < FilesPerSet; ++f) {
-                zip_stat_t st;
-                zip_stat_index(reread, static_cast<zip_uint64_t>(f), 0, &st);
-                crcs.push_back(st.crc);
-            }
-            zip_discard(reread);
-            Engine.RomNames.push_back(rom.RomName);
-            Engine.Crcs.push_back(crcs);
-            Catalog.RomList.push_back(rom);
-        }
-        Catalog.NumGames = AuditSets;
-    }
-};
 
 TAuditFixture& AuditFixture()
 {

@@ -63,13 +63,25 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     // TForm2: its creation sets the engine's normalisation from the setting.
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
 
+    // TForm3: filter lists, the stored layout and the ROM states (status file or quick scan).
+    FForms.RomBrowser.AttachHost(*this);
+    FForms.RomBrowser.FormCreate(FApp.AppDir, FApp.AppDir + FApp.ListDir);
+
     // TForm6: the Mixer works on the program's mixer rows and keeps its place in the settings.
     FForms.Mixer.AttachMixer(FApp.MixerControl, FApp.Settings);
 
     FCreatingForms = false;
 }
 
-TWindowHost::~TWindowHost() = default;
+TWindowHost::~TWindowHost()
+{
+    // The windows go in the reverse order of their creation; the ROM Browser's end writes the
+    // ROM status file while the catalogue still exists.
+    QString error;
+    if (!FForms.RomBrowser.FormDestroy(&error))
+        QMessageBox::warning(nullptr, ApplicationTitle,
+                             QStringLiteral("The ROM status file could not be written:\n") + error);
+}
 
 TMainGeometry TWindowHost::GeometryOf(const QWidget& window)
 {
@@ -176,8 +188,9 @@ void TWindowHost::StoreWindowGeometry()
     s.MainTop = FForms.Main.y();
     s.MixLeft = FForms.Mixer.x();
     s.MixTop = FForms.Mixer.y();
-    // The Track List and the ROM Browser keep the places read from the settings until their
-    // windows have contents of their own to place.
+    FForms.RomBrowser.StoreSettings();
+    // The Track List keeps the place read from the settings until its window has contents of its
+    // own to place.
 }
 
 void TWindowHost::Timer1Timer()
@@ -230,7 +243,20 @@ void TWindowHost::ChangeVolume(int)
 
 void TWindowHost::Load()
 {
-    // Loading a game comes with the ROM Browser.
+    // The rest of loading (mixer, track list, engine) follows the choice in the next step.
+    if (FForms.RomBrowser.ShowModal())
+        FApp.Player.CurGame = FForms.RomBrowser.ChosenGame();
+}
+
+void TWindowHost::ShowRomInfo(int)
+{
+    // The ROM Information check and dialog come with TForm5.
+}
+
+bool TWindowHost::ShowOptions()
+{
+    // The Options dialog comes with TForm4; until then nothing changes.
+    return false;
 }
 
 void TWindowHost::ToggleNormalize()

@@ -9,6 +9,7 @@
 #include "TMixerMessages.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
+#include "TRomBrowserHost.h"
 #include "ThemeMessages.h"
 
 #include <QObject>
@@ -24,7 +25,8 @@ class TWindowHost : public QObject,
                     public TPlayerWindow,
                     public IDisplayActions,
                     public ITrackListTheme,
-                    public TMixerMessages
+                    public TMixerMessages,
+                    public TRomBrowserHost
 {
     Q_OBJECT
 
@@ -66,6 +68,10 @@ public:
     // messages, in order, over the main window. True when a list was read.
     bool LoadTrackList(const QString& romName);
     void ShowMixerFileError(const QString& text) override;
+
+    // What the ROM Browser asks for.
+    void ShowRomInfo(int game) override;
+    bool ShowOptions() override;
 
     QTimer& Timer1() { return FTimer1; }
     TPlayerCore& Core() { return FCore; }

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.Player.Texts, ostrel.Meter);
     form1.move(MainDesignLeft, MainDesignTop);
     TForm2 form2(&form1);
-    TForm3 form3(&form1);
+    TForm3 form3(ostrel.Catalog, ostrel.Settings, engine, &form1);
     TForm4 form4(&form1);
     TForm5 form5(&form1);
     TForm6 form6(&form1);

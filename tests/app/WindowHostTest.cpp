@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +43,7 @@ protected:
         FApp.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir, TCodePage::Western));
         FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
         FForm2.emplace(&*FForm1);
-        FForm3.emplace(&*FForm1);
+        FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
         FForm4.emplace(&*FForm1);
         FForm5.emplace(&*FForm1);
         FForm6.emplace(&*FForm1);
@@ -211,6 +212,9 @@ TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
     QByteArray ini;
     for (const QByteArray& line : kept)
         ini += line;
+    // The ROM Browser keeps SELECT only for a game the catalogue knows.
+    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
+    FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("demo"));
     Start(ini);
     // Normalisation ends up off in the engine, and the NORM icon shows it off.
     EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
@@ -222,6 +226,39 @@ TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
     const QByteArray saved = SavedIni();
     for (const QByteArray& line : kept)
         EXPECT_TRUE(saved.contains(line)) << line.constData();
+}
+
+// The load key shows the ROM Browser modally and OK leaves the chosen game in CurGame; the ROM
+// status file read at the start is written again when the windows go.
+TEST_F(WindowHostTest, TheLoadKeyPicksAGameAndTheRomStatesSurviveARestart)
+{
+    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 2);
+    FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("alpha"));
+    FEngine.SetStr(M1_STR_ROM_NAME, 1, QStringLiteral("beta"));
+    WriteFile(FDir.path() + QStringLiteral("/romstatus.ini"), "alpha:=31\r\nbeta:=2\r\n");
+    Start("SELECT:=beta\r\n");
+    EXPECT_EQ(FApp->Catalog.RomList[0].NumPlay, 3);
+    EXPECT_EQ(FApp->Catalog.RomList[1].Rom_State, 2);
+    Show();
+
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [this] {
+        if (QApplication::activeModalWidget() == &*FForm3)
+            QTest::mouseClick(FForm3->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    ok.start(10);
+    FHost->FormKeyDown(Qt::Key_O, Qt::NoModifier);
+    ok.stop();
+    EXPECT_EQ(FApp->Player.CurGame, 1);
+
+    FApp->Catalog.RomList[1].NumPlay = 5;
+    FForm1->close();
+    FHost.reset();
+    QFile status(FAppDir + QStringLiteral("romstatus.ini"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    EXPECT_TRUE(text.contains("alpha:=31\r\nbeta:=52\r\n")) << text.constData();
+    EXPECT_TRUE(SavedIni().contains("SELECT:=beta\r\n"));
 }
 
 TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)

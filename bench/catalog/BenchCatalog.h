@@ -1,0 +1,48 @@
+// The synthetic catalogue and the audit fixture that the catalogue and ROM Browser benchmarks share.
+#pragma once
+
+#include "TCatalog.h"
+#include "TEngine.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr int CatalogSize = 50000;
+inline constexpr int AuditSets = 1000;
+inline constexpr int FilesPerSet = 6;
+
+// size games with varied titles, makers, systems, chips, states and play counts; a third are clones.
+TCatalog MakeCatalog(int size);
+
+// A minimal engine answering what the audit asks for the sets the benchmark writes.
+class TBenchEngine : public TEngine
+{
+public:
+    std::vector<QString> RomNames;
+    std::vector<std::vector<std::uint32_t>> Crcs;
+
+    int Init(TEngineEventHandler*) override { return 0; }
+    void Shutdown() override {}
+    int Run(int, int) override { return 0; }
+    void SetOption(int, int) override {}
+    int GetInfoInt(int code, int arg) override;
+    QString GetInfoStr(int code, int arg) override;
+    void SetInfoStr(int, char*) override {}
+    void SetInfoInt(int, int, int, int) override {}
+};
+
+// AuditSets ZIP files of FilesPerSet entries each, with the engine that expects them.
+struct TAuditFixture
+{
+    TAuditFixture();
+
+    QTemporaryDir Dir;
+    QStringList RomPaths;
+    TCatalog Catalog;
+    TBenchEngine Engine;
+    std::vector<QByteArray> Paths;
+};
