@@ -3,6 +3,7 @@
 
 #include "EngineEventTexts.h"
 #include "MixerTexts.h"
+#include "RomStatusFile.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -80,7 +81,7 @@ TWindowHost::~TWindowHost()
     QString error;
     if (!FForms.RomBrowser.FormDestroy(&error))
         QMessageBox::warning(nullptr, ApplicationTitle,
-                             QStringLiteral("The ROM status file could not be written:\n") + error);
+                             RomStatusNotKeptText(FApp.AppDir + RomStatusFileName, error));
 }
 
 TMainGeometry TWindowHost::GeometryOf(const QWidget& window)

@@ -3,14 +3,17 @@
 #pragma once
 
 #include "TCatalog.h"
+#include "TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
 
-// LoadRomStatus, or QuickScanRoms when there is no status file; either recomputes the List flags.
-// listFolder is AppDir + ListDir. True when the file was read.
+// The status file, or the quick scan when there is none or it cannot be read (then it is never
+// overwritten); either recomputes the List flags. listFolder is AppDir + ListDir. True when the
+// file was read.
 bool ReadBrowserRomStatus(TCatalog& catalog, const QStringList& romPaths, const QString& appDir,
-                          const QString& listFolder);
+                          const QString& listFolder, TCodePage codePage);
 
-// SaveRomStatus; false with the reason in error when the file could not be written.
+// SaveRomStatus; false with the reason in error when the file could not be written (or was not
+// readable at start, so that its play counts are never replaced by this run's).
 bool WriteBrowserRomStatus(const TCatalog& catalog, const QString& appDir, QString* error);

@@ -73,7 +73,7 @@ void TForm3::FormCreate(const QString& appDir, const QString& listFolder)
     ApplyStoredLayout();
     FillFilterBoxes();
     SetSearchText(filter.QueryWord);
-    ReadBrowserRomStatus(FCatalog, FSettings.RomPaths, appDir, listFolder);
+    ReadBrowserRomStatus(FCatalog, FSettings.RomPaths, appDir, listFolder, SystemCodePage());
     FBrowser.PrepareSort();
     UpdateListView();
     const int row = FBrowser.FindRomName(FSettings.StartSelect);
