@@ -138,8 +138,9 @@ TEST_F(RomInfoTest, WhereTheZipsAreShown)
         EXPECT_EQ(report.ParentZip, c.Edit2);
         EXPECT_EQ(report.Result, c.Result);
         EXPECT_EQ(FCatalog.RomList[static_cast<size_t>(c.Game)].Rom_State, c.Result);
-        if (c.Result == 0)
+        if (c.Result == 0) {
             EXPECT_EQ(Statuses(report), QStringList({"Not found", "Not found", "Not found"}));
+        }
     }
 }
 
