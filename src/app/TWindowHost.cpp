@@ -61,6 +61,9 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     // TForm2: its creation sets the engine's normalisation from the setting.
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
 
+    // TForm5: its fonts for the language in effect and its place over the ROM Browser.
+    FForms.RomInfo.FormCreate(FApp.AppDir + FApp.ListDir);
+
     // TForm6: the Mixer works on the program's mixer rows and keeps its place in the settings.
     FForms.Mixer.AttachMixer(FApp.MixerControl, FApp.Settings);
 
