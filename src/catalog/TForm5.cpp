@@ -46,10 +46,12 @@ QFont JapaneseFont(QFont font)
 
 } // namespace
 
+// A fixed dialog border: a caption and a close button, nothing to minimise or maximise.
 TForm5::TForm5(TEngine& engine, TCatalog& catalog, const TSettings& settings, QWidget& browser,
                QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), FEngine(engine), FCatalog(catalog),
-      FSettings(settings), FBrowser(browser)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FEngine(engine), FCatalog(catalog), FSettings(settings), FBrowser(browser)
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("ROM Information"));

@@ -100,6 +100,8 @@ TEST_F(RomInfoWindowTest, DesignOfTheDialog)
     EXPECT_EQ(Form().windowTitle(), "ROM Information");
     EXPECT_EQ(Form().size(), QSize(439, 307));
     EXPECT_EQ(Form().minimumSize(), Form().maximumSize()) << "a fixed border";
+    EXPECT_FALSE(Form().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Form().windowFlags() & Qt::WindowCloseButtonHint);
     const QList<QGroupBox*> groups = Form().findChildren<QGroupBox*>();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0]->title(), "Main ROM");
