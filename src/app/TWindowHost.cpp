@@ -68,6 +68,9 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     FForms.RomBrowser.AttachHost(*this);
     FForms.RomBrowser.FormCreate(FApp.AppDir, FApp.AppDir + FApp.ListDir);
 
+    // TForm5: its fonts for the language in effect and its place over the ROM Browser.
+    FForms.RomInfo.FormCreate(FApp.AppDir + FApp.ListDir);
+
     // TForm6: the Mixer works on the program's mixer rows and keeps its place in the settings.
     FForms.Mixer.AttachMixer(FApp.MixerControl, FApp.Settings);
 
@@ -249,9 +252,9 @@ void TWindowHost::Load()
         FApp.Player.CurGame = FForms.RomBrowser.ChosenGame();
 }
 
-void TWindowHost::ShowRomInfo(int)
+void TWindowHost::ShowRomInfo(int game)
 {
-    // The ROM Information check and dialog come with TForm5.
+    FForms.RomInfo.ShowRomInfo(game);
 }
 
 bool TWindowHost::ShowOptions()

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     TForm2 form2(&form1);
     TForm3 form3(ostrel.Catalog, ostrel.Settings, engine, &form1);
     TForm4 form4(&form1);
-    TForm5 form5(&form1);
+    TForm5 form5(ostrel.Engine, ostrel.Catalog, ostrel.Settings, form3, &form1);
     TForm6 form6(&form1);
     TWindowHost host(ostrel, {form1, form2, form3, form4, form5, form6});
 

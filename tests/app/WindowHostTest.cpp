@@ -45,7 +45,7 @@ protected:
         FForm2.emplace(&*FForm1);
         FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
         FForm4.emplace(&*FForm1);
-        FForm5.emplace(&*FForm1);
+        FForm5.emplace(FEngine, FApp->Catalog, FApp->Settings, *FForm3, &*FForm1);
         FForm6.emplace(&*FForm1);
         FHost.emplace(*FApp, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
     }
