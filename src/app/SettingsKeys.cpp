@@ -55,18 +55,28 @@ template <bool TSettings::*Member> constexpr TKeyValue Flag()
             [](const TSettings& s) -> TWritten { return OnOffText(s.*Member); }};
 }
 
-// An integer kept in Member; with a setter, the setter takes it so that derived values follow.
-template <int TSettings::*Member, TIntegerRule Rule = AsRead, void (TSettings::*Set)(int) = nullptr>
-constexpr TKeyValue Integer()
+// An integer kept in Member.
+template <int TSettings::*Member, TIntegerRule Rule = AsRead> constexpr TKeyValue Integer()
 {
     return {[](const TKeyLine& line, TSettings& s) {
                 const auto value = ParseInteger(line.Value);
                 if (!value)
                     return false;
-                if constexpr (Set != nullptr)
-                    (s.*Set)(Rule(*value));
-                else
-                    s.*Member = Rule(*value);
+                s.*Member = Rule(*value);
+                return true;
+            },
+            [](const TSettings& s) -> TWritten { return QString::number(s.*Member); }};
+}
+
+// An integer kept in Member that its setter takes, so that the values derived from it follow.
+template <int TSettings::*Member, TIntegerRule Rule, void (TSettings::*Set)(int)>
+constexpr TKeyValue IntegerThroughSetter()
+{
+    return {[](const TKeyLine& line, TSettings& s) {
+                const auto value = ParseInteger(line.Value);
+                if (!value)
+                    return false;
+                (s.*Set)(Rule(*value));
                 return true;
             },
             [](const TSettings& s) -> TWritten { return QString::number(s.*Member); }};
@@ -288,9 +298,9 @@ constexpr TSettingsKey Keys[] = {
     {nullptr, "FADEOUT_LENGTH", Contains("FADEOUT_LENGTH:="), 44,
      Integer<&TSettings::FadeOutLength, Within<2000, 30000, 10000>>()},
     {nullptr, "REFRESH_RATE", Contains("REFRESH_RATE:="), 46,
-     Integer<&TSettings::RefreshRate, Within<0, 2, 2>, &TSettings::SetRefreshRate>()},
+     IntegerThroughSetter<&TSettings::RefreshRate, Within<0, 2, 2>, &TSettings::SetRefreshRate>()},
     {nullptr, "SCROLL_SPEED", Contains("SCROLL_SPEED:="), 47,
-     Integer<&TSettings::ScrollSpeed, Within<0, 4, 2>, &TSettings::SetScrollSpeed>()},
+     IntegerThroughSetter<&TSettings::ScrollSpeed, Within<0, 4, 2>, &TSettings::SetScrollSpeed>()},
 
     {"[Misc]", "THEME", Contains("THEME:="), 41, Text<&TSettings::ThemeName>()},
     {nullptr, "KEEP_SCROLL", Contains("KEEP_SCROLL"), 36, Flag<&TSettings::KeepScroll>()},
@@ -310,21 +320,20 @@ constexpr std::size_t CountReadKeys()
     return count;
 }
 
-// The read keys by order number. Numbers that are missing, repeated or out of range, a rule without
-// a reader or a written key without a writer stop the build here.
+// The read keys by order number. Numbers that are missing, repeated or out of range stop the build
+// here. (Readers and writers are checked by a test: GCC cannot compare function pointers in a
+// constant expression when the sanitizers are on.)
 constexpr auto ReadingRules = [] {
     std::array<const TSettingsKey*, CountReadKeys()> rules{};
     for (const TSettingsKey& key : Keys) {
-        if (!key.Value.Write)
-            throw "every key is written";
         if (key.Match.Test == TKeyTest::Never) {
-            if (key.Order != 0 || key.Value.Read)
+            if (key.Order != 0)
                 throw "a key that is not read has no reading rule";
             continue;
         }
         if (key.Order < 1 || key.Order > static_cast<int>(rules.size()) || rules[key.Order - 1] ||
-            !key.Value.Read || !key.Match.Text)
-            throw "reading rules are numbered 1 up, once each, and have a test and a reader";
+            !key.Match.Text)
+            throw "reading rules are numbered 1 up, once each, and have a test";
         rules[key.Order - 1] = &key;
     }
     return rules;

@@ -1,5 +1,6 @@
 // Tests of the settings file: reading rules, the written layout, round trips and failures.
 #include "SettingsFile.h"
+#include "SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -646,4 +647,13 @@ TEST(SettingsFile, AFailedWriteKeepsTheOldFileAndIsReported)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     EXPECT_EQ(QDir(appDir).entryList(QDir::Files | QDir::Hidden), QStringList{"ostrel.ini"});
+}
+
+// Every key is written, and exactly the keys with a reading rule have a reader.
+TEST(SettingsKeys, EveryKeyHasItsWriterAndOnlyReadKeysAReader)
+{
+    for (const TSettingsKey& key : SettingsKeys()) {
+        EXPECT_NE(key.Value.Write, nullptr) << key.Key;
+        EXPECT_EQ(key.Value.Read != nullptr, key.Match.Test != TKeyTest::Never) << key.Key;
+    }
 }
