@@ -62,7 +62,9 @@ bool PassesCondition(const TROMList& rom, int condition)
     }
 }
 
-int CompareKey(const TROMList& a, const TROMList& b, int key)
+} // namespace
+
+int CompareRomKey(const TROMList& a, const TROMList& b, int key)
 {
     switch (key) {
     case rcTitle: {
@@ -85,13 +87,12 @@ int CompareKey(const TROMList& a, const TROMList& b, int key)
         return 0;
     }
 }
-} // namespace
 
 int CompareRoms(const TROMList& a, const TROMList& b, const TSortHistory& history)
 {
     for (const std::int8_t entry : history) {
         const int key = entry < 0 ? -entry : entry;
-        const int r = CompareKey(a, b, key);
+        const int r = CompareRomKey(a, b, key);
         if (r != 0)
             return entry < 0 ? -r : r;
     }

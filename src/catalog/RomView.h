@@ -50,6 +50,8 @@ bool MatchesSearch(const TROMList& rom, const TSearchTerm& term, const TLocaleCa
 void BuildViewList(TCatalog& catalog, const TViewFilter& filter, TViewList& viewList,
                    TViewSortCache* cache = nullptr, const QLocale& locale = QLocale());
 
+// Negative, zero or positive: the order of two games by one column 1..7, ascending.
+int CompareRomKey(const TROMList& a, const TROMList& b, int key);
 // Negative, zero or positive: the order of two games under the sort history.
 int CompareRoms(const TROMList& a, const TROMList& b, const TSortHistory& history);
 void SortViewList(TViewList& viewList, const TSortHistory& history);

@@ -2,6 +2,7 @@
 #include "TViewSortCache.h"
 
 #include "CatalogText.h"
+#include "RomView.h"
 
 #include <algorithm>
 #include <numeric>
@@ -12,27 +13,6 @@ inline bool SameText(const QString& a, const QString& b)
     return a.constData() == b.constData() && a.size() == b.size();
 }
 
-inline int Sign(int r)
-{
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
-// Compares key 1..5 of two records exactly as CompareRoms does.
-int CompareText(const TROMList& a, const TROMList& b, int key)
-{
-    switch (key) {
-    case rcTitle:
-        return Sign(QStringView(a.Kana).compare(QStringView(b.Kana), Qt::CaseSensitive));
-    case rcYear:
-        return CompareAsciiNoCase(a.Year, b.Year);
-    case rcRom:
-        return CompareAsciiNoCase(a.RomName, b.RomName);
-    case rcManufacturer:
-        return CompareAsciiNoCase(a.Maker, b.Maker);
-    default:
-        return CompareAsciiNoCase(a.System, b.System);
-    }
-}
 } // namespace
 
 void TViewSortCache::Clear()
@@ -94,13 +74,13 @@ void TViewSortCache::PrepareRanks(const TCatalog& catalog)
     for (int key = 1; key <= RankedKeys; ++key) {
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return CompareText(catalog.RomList[a], catalog.RomList[b], key) < 0;
+            return CompareRomKey(catalog.RomList[a], catalog.RomList[b], key) < 0;
         });
         std::vector<std::uint32_t>& ranks = FRanks[static_cast<size_t>(key - 1)];
         ranks.assign(count, 0);
         std::uint32_t rank = 0;
         for (size_t k = 0; k < count; ++k) {
-            if (k > 0 && CompareText(catalog.RomList[order[k - 1]], catalog.RomList[order[k]], key) != 0)
+            if (k > 0 && CompareRomKey(catalog.RomList[order[k - 1]], catalog.RomList[order[k]], key) != 0)
                 ++rank;
             ranks[order[k]] = rank;
         }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -629,20 +631,10 @@ TEST(SettingsFile, AFailedWriteKeepsTheOldFileAndIsReported)
         file.write(old);
     }
     ASSERT_GT(SettingsText(Changed()).size(), 512);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{512, 512};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(RunWithFileSizeLimit(512, [&] {
         QString error;
-        const bool saved = SaveSettings(appDir, Changed(), TSettingsLoad(), &error);
-        ::_exit(!saved && !error.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+        return !SaveSettings(appDir, Changed(), TSettingsLoad(), &error) && !error.isEmpty();
+    })) << "the save did not report its failure";
     QFile file(appDir + "ostrel.ini");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);

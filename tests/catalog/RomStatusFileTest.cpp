@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -317,19 +319,9 @@ TEST(SaveRomStatus, AFailedWriteKeepsTheOldFileAndIsReported)
     for (int i = 0; i < 100; ++i)
         names.append(QStringLiteral("set%1").arg(i));
     const TCatalog catalog = CatalogOf(names);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256, 256};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(RunWithFileSizeLimit(256, [&] {
         QString error;
-        const bool saved = SaveRomStatus(catalog, appDir, &error);
-        ::_exit(!saved && !error.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+        return !SaveRomStatus(catalog, appDir, &error) && !error.isEmpty();
+    })) << "the save did not report its failure";
     EXPECT_EQ(ReadAll(appDir + RomStatusFileName), QByteArray("abc:=121\r\n"));
 }

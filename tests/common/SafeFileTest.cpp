@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -120,20 +122,10 @@ TEST(SaveFileAtomically, AFailedWriteKeepsTheOldFileAndReportsIt)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ostrel.ini"));
     WriteFile(path, "the old settings");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(RunWithFileSizeLimit(1024, [&] {
         QString error;
-        const bool saved = SaveFileAtomically(path, QByteArray(4096, 'x'), &error);
-        ::_exit(!saved && !error.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+        return !SaveFileAtomically(path, QByteArray(4096, 'x'), &error) && !error.isEmpty();
+    })) << "the save did not report its failure";
     EXPECT_EQ(ReadFile(path), QByteArray("the old settings"));
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("ostrel.ini")});
 }

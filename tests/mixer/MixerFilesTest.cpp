@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -219,22 +221,11 @@ TEST_F(MixerFilesTest, AFailedWriteKeepsTheOldFileAndIsReported)
     WriteAll(FFolder + "/sf2.cfg", "old");
     for (int channel = 0; channel < 16; ++channel)
         FState.MixerRows.push_back({0, channel, "a long channel name", 100, 90, true});
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256, 256};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(RunWithFileSizeLimit(256, [&] {
         FFiles.SaveMixerFile(FGame, FState);
-        ::_exit(FMessages.Texts.size() == 1 &&
-                        FMessages.Texts[0].startsWith("The mixer file could not be written")
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+        return FMessages.Texts.size() == 1 &&
+               FMessages.Texts[0].startsWith("The mixer file could not be written");
+    })) << "the save did not report its failure";
     QFile file(FFolder + "/sf2.cfg");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old"));
