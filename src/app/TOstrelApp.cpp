@@ -146,13 +146,7 @@ void TOstrelApp::ShowMixerFileError(const QString& text)
 
 TMixerGame TOstrelApp::MixerGame(int index)
 {
-    TMixerGame game;
-    if (index < 0)
-        return game;
-    game.Index = index;
-    game.RomName = Engine.GetInfoStr(M1_STR_ROM_NAME, index);
-    game.System = Engine.GetInfoStr(M1_STR_SYSTEM, Engine.GetInfoInt(M1_INT_BOARD, index));
-    return game;
+    return MixerGameOf(Engine, index);
 }
 
 QString TOstrelApp::OldGameNamesText() const

@@ -43,7 +43,9 @@ bool OnDesktop(const QPoint& point)
 } // namespace
 
 TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
-    : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main)
+    : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main),
+      FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
+               app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this})
 {
     // The player's event handling is attached (by the core) before the engine starts.
     FApp.SetMixerMessages(*this);
@@ -247,9 +249,60 @@ void TWindowHost::ChangeVolume(int)
 
 void TWindowHost::Load()
 {
-    // The rest of loading (mixer, track list, engine) follows the choice in the next step.
-    if (FForms.RomBrowser.ShowModal())
-        FApp.Player.CurGame = FForms.RomBrowser.ChosenGame();
+    FLoader.btnLoadClick();
+}
+
+std::optional<int> TWindowHost::ShowRomBrowser()
+{
+    if (!FForms.RomBrowser.ShowModal())
+        return std::nullopt;
+    return FForms.RomBrowser.ChosenGame();
+}
+
+void TWindowHost::SetLoadEnabled(bool)
+{
+    // The Load button follows this once the main window has it; the loader refuses a second load.
+}
+
+void TWindowHost::DisableMixer()
+{
+    FForms.Mixer.DisableMixer();
+}
+
+void TWindowHost::ResetMixer(const TMixerGame& game)
+{
+    FForms.Mixer.ResetMixer(game);
+}
+
+void TWindowHost::ClearWarning()
+{
+    FForms.TrackList.ShowWarning(QString());
+}
+
+void TWindowHost::SelectTrackListRow(int index)
+{
+    // The list's selection comes with the Track List's rows; until then the row is only shown.
+    if (index >= 0)
+        FForms.TrackList.MakeVisible(index);
+}
+
+void TWindowHost::ShowWavLogging(bool on)
+{
+    // The Rec button follows this once the main window has it.
+    FForms.Main.setWindowTitle(on ? InstanceName + QStringLiteral(" - [Wave Logging]") : InstanceName);
+}
+
+void TWindowHost::StopTimer1()
+{
+    FTimer1.stop();
+}
+
+void TWindowHost::RaiseWindows()
+{
+    // raise() changes the stacking order only; the windows keep the focus where it is.
+    FForms.Main.raise();
+    FForms.TrackList.raise();
+    FForms.Mixer.raise();
 }
 
 void TWindowHost::ShowRomInfo(int game)

@@ -5,6 +5,8 @@
 #include "IDisplayActions.h"
 #include "ITrackListTheme.h"
 #include "TForms.h"
+#include "TGameLoader.h"
+#include "TGameWindows.h"
 #include "TMainWindowEvents.h"
 #include "TMixerMessages.h"
 #include "TPlayerCore.h"
@@ -26,7 +28,8 @@ class TWindowHost : public QObject,
                     public IDisplayActions,
                     public ITrackListTheme,
                     public TMixerMessages,
-                    public TRomBrowserHost
+                    public TRomBrowserHost,
+                    public TGameWindows
 {
     Q_OBJECT
 
@@ -64,9 +67,19 @@ public:
 
     void ApplyTrackListTheme(const TThemeValues& values) override;
 
+    // What game loading asks of the windows.
+    std::optional<int> ShowRomBrowser() override;
+    void SetLoadEnabled(bool enabled) override;
+    void DisableMixer() override;
+    void ResetMixer(const TMixerGame& game) override;
+    void ClearWarning() override;
     // Reads the game's track list file into the player's track list and shows the reader's
     // messages, in order, over the main window. True when a list was read.
-    bool LoadTrackList(const QString& romName);
+    bool LoadTrackList(const QString& romName) override;
+    void SelectTrackListRow(int index) override;
+    void ShowWavLogging(bool on) override;
+    void StopTimer1() override;
+    void RaiseWindows() override;
     void ShowMixerFileError(const QString& text) override;
 
     // What the ROM Browser asks for.
@@ -88,6 +101,7 @@ private:
     TOstrelApp& FApp;
     TForms FForms;
     TPlayerCore FCore;
+    TGameLoader FLoader;
     QTimer FTimer1;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen

@@ -250,6 +250,9 @@ TEST_F(WindowHostTest, TheLoadKeyPicksAGameAndTheRomStatesSurviveARestart)
     FHost->FormKeyDown(Qt::Key_O, Qt::NoModifier);
     ok.stop();
     EXPECT_EQ(FApp->Player.CurGame, 1);
+    // The choice is loaded: the display names the game and the engine was asked for it.
+    EXPECT_EQ(FApp->Player.Texts.InfoFile, QStringLiteral("beta"));
+    EXPECT_EQ(FEngine.CountRun(M1_CMD_LOAD_GAME), 1);
 
     FApp->Catalog.RomList[1].NumPlay = 5;
     FForm1->close();

@@ -1,0 +1,36 @@
+// TGameLoader: the Load operation, from the ROM Browser's choice to the engine's load command.
+#pragma once
+
+#include "TGameLoaderContext.h"
+
+// Runs on the GUI thread. The engine's answer to the load (running or failed) arrives through the
+// event handling, during the load command or after it.
+class TGameLoader
+{
+public:
+    explicit TGameLoader(const TGameLoaderContext& context);
+
+    // btnLoadClick: nothing while a load is already under way (the Load button is disabled).
+    void btnLoadClick();
+    bool LoadEnabled() const { return FLoadEnabled; }
+
+private:
+    // Loads CurGame; previous is the game that was loaded before it.
+    void LoadGame(int previous);
+    void TakeDisplayTexts(const TROMList& rom);
+
+    TPlayerState& FState;
+    TSettings& FSettings;
+    TEngine& FEngine;
+    TMeterRing& FMeter;
+    TMeterLevels& FLevels;
+    std::vector<TROMList>& FRomList;
+    TMixerFiles& FMixerFiles;
+    TMixerState& FMixer;
+    TPlayer& FPlayer;
+    TEngineEvents& FEvents;
+    TPlayerWindow& FWindow;
+    TTrackListPanel& FTrackList;
+    TGameWindows& FWindows;
+    bool FLoadEnabled = true;
+};
