@@ -93,6 +93,14 @@ void TDisplayPanel::EnsureView()
         return;
     const QSize pixels(int(std::lround(FClientSize.width() * FRatio)),
                        int(std::lround(FClientSize.height() * FRatio)));
+    // No screen shows a panel this large; asking for the memory would only fail, or be granted
+    // and swap. Such a panel is skipped like one that could not be allocated.
+    constexpr qint64 MaxViewPixels = qint64(64) * 1024 * 1024;
+    if (pixels.width() > 16384 || pixels.height() > 16384 ||
+        qint64(pixels.width()) * pixels.height() > MaxViewPixels) {
+        FPanelView = QImage();
+        return;
+    }
     if (FPanelView.size() != pixels || FPanelView.format() != QImage::Format_RGB32) {
         FPanelView = QImage(pixels, QImage::Format_RGB32);
         FPanelView.fill(Qt::black);
