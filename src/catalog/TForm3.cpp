@@ -10,6 +10,7 @@
 #include "TEngine.h"
 #include "TRomBrowserHost.h"
 #include "TRomListView.h"
+#include "ViewFilterOf.h"
 #include "m1snd.h"
 
 #include <QAction>
@@ -53,13 +54,7 @@ void TForm3::FormCreate(const QString& appDir, const QString& listFolder)
 {
     FAppDir = appDir;
     FListFolder = listFolder;
-    TViewFilter& filter = FBrowser.Filter();
-    filter.RomCondition = FSettings.RomCondition;
-    filter.QueryWord = FSettings.QueryWord;
-    filter.MakerFilter = FSettings.MakerFilter;
-    filter.SystemFilter = FSettings.SystemFilter;
-    filter.ChipFilter = FSettings.ChipFilter;
-    filter.SortHistory = FSettings.SortHistory;
+    const TViewFilter& filter = FBrowser.Filter() = ViewFilterOf(FSettings);
 
     // 1: the arrow is drawn again after each model reset (ConnectWidgets).
     setWindowTitle(QStringLiteral("M1 ") + FEngine.GetInfoStr(M1_STR_VERSION, 0));
@@ -167,12 +162,7 @@ void TForm3::StoreSettings()
     }
     FSettings.ColumnWidthsText = TRomBrowser::JoinColumns(widths);
     FSettings.ColumnOrderText = TRomBrowser::JoinColumns(order);
-    FSettings.SortHistory = filter.SortHistory;
-    FSettings.MakerFilter = filter.MakerFilter;
-    FSettings.SystemFilter = filter.SystemFilter;
-    FSettings.ChipFilter = filter.ChipFilter;
-    FSettings.QueryWord = filter.QueryWord;
-    FSettings.RomCondition = filter.RomCondition;
+    StoreViewFilter(filter, FSettings);
 }
 
 bool TForm3::FormDestroy(QString* error)

@@ -45,3 +45,17 @@ TEST(ViewFilterOf, EachFieldComesFromItsOwnSetting)
 }
 
 } // namespace
+
+TEST(ViewFilterOf, StoredFilterReadsBackTheSame)
+{
+    TViewFilter filter;
+    filter.RomCondition = 2;
+    filter.QueryWord = QStringLiteral("run");
+    filter.MakerFilter = QStringLiteral("Capcom");
+    filter.SystemFilter = QStringLiteral("CPS-2");
+    filter.ChipFilter = QStringLiteral("QSound");
+    filter.SortHistory = {-3, 1, 2, 4, 5, 6, 7};
+    TSettings settings;
+    StoreViewFilter(filter, settings);
+    EXPECT_EQ(ViewFilterOf(settings), filter);
+}
