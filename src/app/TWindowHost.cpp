@@ -145,7 +145,6 @@ void TWindowHost::FormShown()
         FForms.TrackList.show();
     if (s.ShowMixer)
         FForms.Mixer.show();
-    FTimer1.setInterval(s.TimerInterval);
     FTimer1.start();
     FApp.StartIdleThread();
     // Always on top was set as a window flag before the first showing.

@@ -93,7 +93,6 @@ void TForm1::AttachEvents(TMainWindowEvents& events, IDisplayActions& actions, I
 
 TMainWindowEvents& TForm1::Events() const
 {
-    Q_ASSERT_X(FEvents, "TForm1", "the main window is used before the program attached itself");
     if (!FEvents)
         qFatal("TForm1: the main window is used before the program attached itself");
     return *FEvents;
