@@ -15,6 +15,7 @@
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -62,6 +63,7 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     FTimer1.setTimerType(Qt::PreciseTimer);
     FTimer1.setInterval(FApp.Settings.TimerInterval);
     connect(&FTimer1, &QTimer::timeout, this, &TWindowHost::Timer1Timer);
+    qApp->installEventFilter(this);
 
     // TForm2: its creation sets the engine's normalisation from the setting.
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
@@ -201,6 +203,33 @@ void TWindowHost::StoreWindowGeometry()
 void TWindowHost::Timer1Timer()
 {
     FCore.PlayTimer.Timer1Timer();
+    // Stopped, with the meter fallen and no row moving, a tick has nothing to show: the timer then
+    // wakes the program once a second instead of sixty times, and the next key, click or engine
+    // start brings the full rate back at once.
+    const bool rest = !FApp.Player.IsPlaying && FForms.Main.DisplayPanel().AtRest();
+    SetTimer1Rate(rest ? Timer1RestInterval : FApp.Settings.TimerInterval);
+}
+
+void TWindowHost::SetTimer1Rate(int interval)
+{
+    if (FTimer1.interval() != interval)
+        FTimer1.setInterval(interval);
+}
+
+bool TWindowHost::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (FTimer1.isActive())
+            SetTimer1Rate(FApp.Settings.TimerInterval);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TWindowHost::ModifyTrayIcon(const QString& tip)
@@ -222,6 +251,7 @@ void TWindowHost::SetTransportEnabled(bool enabled)
 
 void TWindowHost::StartTimer1()
 {
+    FTimer1.setInterval(FApp.Settings.TimerInterval);
     FTimer1.start();
 }
 

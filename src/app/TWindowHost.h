@@ -22,6 +22,9 @@ class TOstrelApp;
 struct TMainGeometry;
 class QWidget;
 
+// How often the display timer ticks while nothing on the display moves.
+inline constexpr int Timer1RestInterval = 1000;
+
 class TWindowHost : public QObject,
                     public TMainWindowEvents,
                     public TPlayerWindow,
@@ -96,6 +99,9 @@ private:
     // The second half of the first showing, once the main window is on screen.
     void FormShown();
     void Timer1Timer();
+    void SetTimer1Rate(int interval);
+    // Any key or click brings the display timer back to its full rate.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void StoreWindowGeometry();
 
     TOstrelApp& FApp;

@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -332,3 +332,25 @@ TEST_F(WindowHostTest, TrackListMessagesAreShownInOrder)
         expected.append(QStringLiteral("OstrelM1 : Error | ") + message);
     EXPECT_EQ(shown, expected);
 }
+
+namespace {
+
+// With nothing to show the display timer slows down; the next key brings its rate back at once.
+TEST_F(WindowHostTest, TheDisplayTimerRestsWhileNothingMoves)
+{
+    Start(QByteArray());
+    Show();
+    const int rate = FHost->Timer1().interval();
+    ASSERT_LT(rate, 100);
+    ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().interval() == Timer1RestInterval; }, 3000));
+    QTest::keyClick(&*FForm1, Qt::Key_H);
+    EXPECT_EQ(FHost->Timer1().interval(), rate);
+    // A game that starts playing keeps it at full rate.
+    FApp->Player.IsPlaying = true;
+    QTest::qWait(3 * rate);
+    EXPECT_EQ(FHost->Timer1().interval(), rate);
+    FApp->Player.IsPlaying = false;
+    FForm1->close();
+}
+
+} // namespace
