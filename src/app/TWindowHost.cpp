@@ -46,7 +46,8 @@ bool OnDesktop(const QPoint& point)
 TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main),
       FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
-               app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this})
+               app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this}),
+      FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList)
 {
     // The player's event handling is attached (by the core) before the engine starts.
     FApp.SetMixerMessages(*this);
@@ -65,7 +66,9 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     connect(&FTimer1, &QTimer::timeout, this, &TWindowHost::Timer1Timer);
     qApp->installEventFilter(this);
 
-    // TForm2: its creation sets the engine's normalisation from the setting.
+    // TForm2: its place, size and font from the settings; then the engine's normalisation, which
+    // fills its gain label.
+    FForms.TrackList.FormCreate(FApp.Player, FApp.Settings, *this);
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
 
     // TForm3: filter lists, the stored layout and the ROM states (status file or quick scan).
@@ -196,8 +199,7 @@ void TWindowHost::StoreWindowGeometry()
     s.MixLeft = FForms.Mixer.x();
     s.MixTop = FForms.Mixer.y();
     FForms.RomBrowser.StoreSettings();
-    // The Track List keeps the place read from the settings until its window has contents of its
-    // own to place.
+    FForms.TrackList.StoreSettings();
 }
 
 void TWindowHost::Timer1Timer()
@@ -310,9 +312,7 @@ void TWindowHost::ClearWarning()
 
 void TWindowHost::SelectTrackListRow(int index)
 {
-    // The list's selection comes with the Track List's rows; until then the row is only shown.
-    if (index >= 0)
-        FForms.TrackList.MakeVisible(index);
+    FForms.TrackList.SelectRow(index);
 }
 
 void TWindowHost::ShowWavLogging(bool on)
@@ -361,9 +361,9 @@ void TWindowHost::ToggleHexNumber()
     FCore.Player.SetHexNumber(!FApp.Settings.Hexadecimal);
 }
 
-void TWindowHost::ApplyTrackListTheme(const TThemeValues&)
+void TWindowHost::ApplyTrackListTheme(const TThemeValues& values)
 {
-    // The Track List takes the theme's colours once it has a list to colour.
+    FForms.TrackList.ApplyTheme(values);
 }
 
 void TWindowHost::ShowMixerFileError(const QString& text)
@@ -377,7 +377,24 @@ bool TWindowHost::LoadTrackList(const QString& romName)
     const TTrackListResult result =
         LoadTrackListFile(FApp.AppDir + FApp.ListDir, romName,
                           {p.TrackList, p.DefaultSong, p.SongMax, p.ListFixedVolume}, SystemCodePage());
+    // The rows follow the entries before any box lets the window paint.
+    FForms.TrackList.ResetRows();
     for (const QString& message : result.Messages)
         QMessageBox::critical(&FForms.Main, TrackListErrorCaption, message);
     return result.Loaded;
+}
+
+void TWindowHost::ListBox1DblClick(int row)
+{
+    FTrackListControl.ListBox1DblClick(row);
+}
+
+bool TWindowHost::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    return FCore.Keys.ListBox1KeyDown(key, modifiers);
+}
+
+void TWindowHost::btnReloadClick()
+{
+    FTrackListControl.btnReloadClick();
 }

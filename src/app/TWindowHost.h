@@ -12,6 +12,8 @@
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
 #include "TRomBrowserHost.h"
+#include "TTrackListControl.h"
+#include "TTrackListEvents.h"
 #include "ThemeMessages.h"
 
 #include <QObject>
@@ -32,7 +34,8 @@ class TWindowHost : public QObject,
                     public ITrackListTheme,
                     public TMixerMessages,
                     public TRomBrowserHost,
-                    public TGameWindows
+                    public TGameWindows,
+                    public TTrackListEvents
 {
     Q_OBJECT
 
@@ -85,6 +88,11 @@ public:
     void RaiseWindows() override;
     void ShowMixerFileError(const QString& text) override;
 
+    // The Track List's own actions.
+    void ListBox1DblClick(int row) override;
+    bool ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void btnReloadClick() override;
+
     // What the ROM Browser asks for.
     void ShowRomInfo(int game) override;
     bool ShowOptions() override;
@@ -108,6 +116,7 @@ private:
     TForms FForms;
     TPlayerCore FCore;
     TGameLoader FLoader;
+    TTrackListControl FTrackListControl;
     QTimer FTimer1;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
