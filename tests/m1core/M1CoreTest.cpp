@@ -267,6 +267,24 @@ TEST_P(M1CoreLoadFailure, ReportsEventFourNamingSetAndFile)
     EXPECT_TRUE(probe.Samples().empty());
 }
 
+// The demo's first set with its first file as given and the rest as shipped.
+std::string OstrunWithFirstFile(const char* name, const std::vector<uint8_t>& data, uint32_t size)
+{
+    std::vector<TRawZipEntry> entries{{"or_prg.bin", data, size, 0xd9ed08baU}};
+    for (const char* song : {"or_00.vgm", "or_01.vgm", "or_02.vgm", "or_03.vgm"}) {
+        std::vector<uint8_t> real = ReadZipEntry(DemoZip("ostrun"), song);
+        entries.push_back({song, real, static_cast<uint32_t>(real.size()), Crc32(real)});
+    }
+    std::string path = TempDir() + "/" + name + ".zip";
+    WriteRawZip(path, entries);
+    return path;
+}
+
+std::vector<uint8_t> OstrunPrg()
+{
+    return ReadZipEntry(DemoZip("ostrun"), "or_prg.bin");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, M1CoreLoadFailure,
     ::testing::Values(
@@ -285,6 +303,37 @@ INSTANTIATE_TEST_SUITE_P(
                          p.Files["ostrun.zip"] = TempDir() + "/badcrc.zip";
                      },
                      {"ostrun", "or_prg.bin", "CRC-32", "d9ed08ba"}},
+        // The ZIP's headers give the right size and CRC-32; what the stream holds decides.
+        TFailureCase{"StreamLongerThanItsSize",
+                     0,
+                     [](EngineProbe& p) {
+                         std::vector<uint8_t> data = OstrunPrg();
+                         data.resize(data.size() * 2, 0x55);
+                         p.Files["ostrun.zip"] = OstrunWithFirstFile("longer", data, 4096);
+                     },
+                     {"ostrun", "or_prg.bin", "more data"}},
+        TFailureCase{"LongerStreamOfOtherData",
+                     0,
+                     [](EngineProbe& p) {
+                         p.Files["ostrun.zip"] =
+                             OstrunWithFirstFile("longerother", std::vector<uint8_t>(8192, 0x55), 4096);
+                     },
+                     {"ostrun", "or_prg.bin"}},
+        TFailureCase{"StreamShorterThanItsSize",
+                     0,
+                     [](EngineProbe& p) {
+                         std::vector<uint8_t> data = OstrunPrg();
+                         data.resize(100);
+                         p.Files["ostrun.zip"] = OstrunWithFirstFile("shorter", data, 4096);
+                     },
+                     {"ostrun", "or_prg.bin"}},
+        TFailureCase{"StreamNotMatchingItsCrc",
+                     0,
+                     [](EngineProbe& p) {
+                         p.Files["ostrun.zip"] =
+                             OstrunWithFirstFile("othercrc", std::vector<uint8_t>(4096, 0x55), 4096);
+                     },
+                     {"ostrun", "or_prg.bin", "CRC"}},
         TFailureCase{"CorruptZip",
                      0,
                      [](EngineProbe& p) {
