@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fstream>
 #include <gme/gme.h>
-#include <sstream>
 
 namespace {
 
@@ -70,14 +68,10 @@ int Engine::Notify(m1snd_callback_t callback, void* user, int event, void* data,
 int Engine::Init(void* user, m1snd_callback_t callback)
 {
     std::string path = CataloguePath();
-    std::string text;
-    if (std::ifstream in(path, std::ios::binary); in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
-    } else {
-        std::fprintf(stderr, "m1: the catalogue %s cannot be read; no games are known\n", path.c_str());
-    }
+    std::string text, error;
+    if (!Catalogue::ReadFile(path, text, error))
+        std::fprintf(stderr, "m1: the catalogue %s cannot be read (%s); no games are known\n", path.c_str(),
+                     error.c_str());
     Catalogue catalogue;
     for (const std::string& message : catalogue.Parse(text))
         std::fprintf(stderr, "m1: %s: %s\n", path.c_str(), message.c_str());
@@ -162,6 +156,15 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
 
     const std::string where = entry.Name + ".zip" + (parent ? " or " + parent->Name + ".zip" : "");
     loaded.Layout = entry.Layout;
+    // Every file is found and sized first, so that a game past the bound is refused before anything
+    // is read; files found by name have no size in the catalogue to bound them.
+    struct TFound
+    {
+        const RomArchive* Zip;
+        int64_t Index;
+    };
+    std::vector<TFound> found;
+    uint64_t total = 0;
     for (const TRomFile& rom : entry.Roms) {
         const RomArchive* zip = &own;
         int64_t index = own.Find(rom.Crc, rom.Name);
@@ -180,10 +183,17 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
         if (rom.Size != 0 && zip->EntrySize(index) != rom.Size)
             return set + "ROM file " + rom.Name + " has the wrong size " +
                    std::to_string(zip->EntrySize(index)) + " (expected " + std::to_string(rom.Size) + ")";
+        total += zip->EntrySize(index);
+        if (total > MaxGameRomBytes)
+            return set + "its ROM files hold more than the " + std::to_string(MaxGameRomBytes >> 20) +
+                   " MiB the engine loads for one game";
+        found.push_back({zip, index});
+    }
+    for (size_t i = 0; i < entry.Roms.size(); ++i) {
         auto data = std::make_shared<std::vector<uint8_t>>();
-        if (!zip->Read(index, MaxRomSize, *data, &error))
-            return set + "ROM file " + rom.Name + " cannot be read (" + error + ")";
-        if (rom.Song)
+        if (!found[i].Zip->Read(found[i].Index, MaxRomSize, *data, &error))
+            return set + "ROM file " + entry.Roms[i].Name + " cannot be read (" + error + ")";
+        if (entry.Roms[i].Song)
             loaded.Songs.push_back(std::move(data));
     }
     if (loaded.Songs.empty())

@@ -295,3 +295,8 @@ std::vector<uint8_t> ReadZipEntry(const std::string& path, const std::string& na
     zip_discard(zip);
     return data;
 }
+
+int LineCount(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}

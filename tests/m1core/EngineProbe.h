@@ -79,6 +79,7 @@ struct TRawZipEntry
 void WriteRawZip(const std::string& path, const std::vector<TRawZipEntry>& entries);
 // The contents of one entry of a ZIP, read with libzip (empty when it is not there).
 std::vector<uint8_t> ReadZipEntry(const std::string& path, const std::string& name);
+int LineCount(const std::string& text);
 // A small SN76489 VGM: a square wave on the first voice for the given frames (60 Hz), then the
 // end of the data; with left set the voice sounds on the left side only (Game Gear stereo).
 std::vector<uint8_t> ToneVgm(int frames, bool left = false, int attenuation = 2);

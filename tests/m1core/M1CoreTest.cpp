@@ -65,7 +65,11 @@ const TFixture& Fixture()
                            rom("tone.vgm", x.Tone) + rom("left.vgm", x.Left) + rom("quiet.vgm", x.Quiet) +
                            "\n[game junk]\ntitle = Junk\nboard = psg\n" + rom("junk.vgm", x.Junk) +
                            "\n[game badloop]\ntitle = Bad loop\nboard = psg\n" +
-                           rom("badloop.vgm", x.BadLoop);
+                           rom("badloop.vgm", x.BadLoop) +
+                           // Files found by name, whose sizes only the ZIP tells.
+                           "\n[game huge]\ntitle = Huge\nboard = psg\n";
+        for (int i = 0; i < 5; ++i)
+            text += "rom = huge" + std::to_string(i) + ".vgm, 0, 0, song\n";
         x.Catalogue = TempDir() + "/test-games.txt";
         WriteFile(x.Catalogue, std::vector<uint8_t>(text.begin(), text.end()));
         return x;
@@ -334,6 +338,17 @@ INSTANTIATE_TEST_SUITE_P(
                              OstrunWithFirstFile("othercrc", std::vector<uint8_t>(4096, 0x55), 4096);
                      },
                      {"ostrun", "or_prg.bin", "CRC"}},
+        TFailureCase{"RomFilesLargerThanAGameMay",
+                     13,
+                     [](EngineProbe& p) {
+                         // Five files of 60 MB: each is allowed, together they are not.
+                         std::vector<TRawZipEntry> entries;
+                         for (int i = 0; i < 5; ++i)
+                             entries.push_back({"huge" + std::to_string(i) + ".vgm", {1, 2, 3}, 60000000, 0});
+                         WriteRawZip(TempDir() + "/huge.zip", entries);
+                         p.Files["huge.zip"] = TempDir() + "/huge.zip";
+                     },
+                     {"huge", "256 MiB"}},
         TFailureCase{"CorruptZip",
                      0,
                      [](EngineProbe& p) {
