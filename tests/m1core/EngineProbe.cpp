@@ -296,6 +296,24 @@ std::vector<uint8_t> ReadZipEntry(const std::string& path, const std::string& na
     return data;
 }
 
+TWav ParseWav(const std::vector<uint8_t>& f)
+{
+    auto u32 = [&](size_t at) {
+        return uint32_t(f[at]) | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24;
+    };
+    auto u16 = [&](size_t at) { return int(f[at] | f[at + 1] << 8); };
+    TWav w;
+    if (f.size() < 44 || std::memcmp(f.data(), "RIFF", 4) || std::memcmp(f.data() + 8, "WAVEfmt ", 8) ||
+        std::memcmp(f.data() + 36, "data", 4) || u32(4) != f.size() - 8 || u32(40) != f.size() - 44 ||
+        u16(20) != 1)
+        return w;
+    w.Valid = true;
+    w.Channels = u16(22), w.Rate = static_cast<int>(u32(24)), w.Bits = u16(34);
+    for (size_t i = 44; i + 1 < f.size(); i += 2)
+        w.Samples.push_back(static_cast<int16_t>(u16(i)));
+    return w;
+}
+
 int LineCount(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));

@@ -79,6 +79,15 @@ struct TRawZipEntry
 void WriteRawZip(const std::string& path, const std::vector<TRawZipEntry>& entries);
 // The contents of one entry of a ZIP, read with libzip (empty when it is not there).
 std::vector<uint8_t> ReadZipEntry(const std::string& path, const std::string& name);
+
+// A WAV file as parsed back; Valid only when both RIFF sizes match the file.
+struct TWav
+{
+    bool Valid = false;
+    int Channels = 0, Rate = 0, Bits = 0;
+    std::vector<int16_t> Samples;
+};
+TWav ParseWav(const std::vector<uint8_t>& file);
 int LineCount(const std::string& text);
 // A small SN76489 VGM: a square wave on the first voice for the given frames (60 Hz), then the
 // end of the data; with left set the voice sounds on the left side only (Game Gear stereo).

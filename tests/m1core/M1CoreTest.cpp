@@ -1,5 +1,6 @@
 // Conformance suite of libm1.so: everything goes through the exported C functions and the callback.
 #include "EngineProbe.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -547,31 +552,6 @@ TEST(M1CoreGains, StereoMixOfHundredGivesIdenticalSides)
         ASSERT_EQ(heard[i], heard[i + 1]) << "frame " << i / 2;
 }
 
-struct TWav
-{
-    bool Valid = false;
-    int Channels = 0, Rate = 0, Bits = 0;
-    std::vector<int16_t> Samples;
-};
-
-TWav ParseWav(const std::vector<uint8_t>& f)
-{
-    auto u32 = [&](size_t at) {
-        return uint32_t(f[at]) | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24;
-    };
-    auto u16 = [&](size_t at) { return int(f[at] | f[at + 1] << 8); };
-    TWav w;
-    if (f.size() < 44 || std::memcmp(f.data(), "RIFF", 4) || std::memcmp(f.data() + 8, "WAVEfmt ", 8) ||
-        std::memcmp(f.data() + 36, "data", 4) || u32(4) != f.size() - 8 || u32(40) != f.size() - 44 ||
-        u16(20) != 1)
-        return w;
-    w.Valid = true;
-    w.Channels = u16(22), w.Rate = static_cast<int>(u32(24)), w.Bits = u16(34);
-    for (size_t i = 44; i + 1 < f.size(); i += 2)
-        w.Samples.push_back(static_cast<int16_t>(u16(i)));
-    return w;
-}
-
 TEST(M1CoreWav, LoggedFileHoldsExactlyTheHeardBlocks)
 {
     m1snd_setoption(M1_OPT_WAV_LOG, 1);
@@ -647,6 +627,80 @@ TEST(M1CoreWav, AFileThatCannotBeCreatedDoesNotStopPlayback)
     m1snd_run(M1_CMD_START_SONG, Left);
     s.Probe.RunFor(Rate / 4);
     EXPECT_GT(s.Probe.Samples().size(), size_t(Rate / 4));
+}
+
+// A WAV path that names no regular file (a pipe, with or without a reader, or a device) is refused
+// with one line on stderr; neither the song start nor playback waits on it.
+TEST(M1CoreWav, APathThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Fifo, Reader;
+    };
+    for (TCase c : {TCase{"pipe", true, false}, TCase{"pipe with a reader", true, true},
+                    TCase{"device", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = c.Fifo ? TempDir() + "/log.fifo" : "/dev/null";
+        if (c.Fifo) {
+            unlink(path.c_str());
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        const int reader = c.Reader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        TinySession s(Left);
+        s.Probe.WavPath = path;
+        m1snd_setoption(M1_OPT_WAV_LOG, 1);
+        testing::internal::CaptureStderr();
+        auto start = std::async(std::launch::async, [] { return m1snd_run(M1_CMD_START_SONG, Left); });
+        if (start.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << "the song start waits for a reader of the pipe";
+            // Let the open through; with the reader gone again, its writes fail instead of waiting.
+            std::signal(SIGPIPE, SIG_IGN);
+            int unblock = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            start.wait();
+            close(unblock);
+        }
+        // Less than a pipe holds, so that a faulty engine cannot hang here as well.
+        s.Probe.RunFor(Rate / 10);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LineCount(err), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_GT(s.Probe.Samples().size() / 2, size_t(Rate / 10)) << "playback goes on";
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+            close(reader);
+        }
+        if (c.Fifo)
+            unlink(path.c_str());
+    }
+}
+
+// A write that fails (a full disk looks the same) ends the song's log with one message and leaves
+// a file whose RIFF sizes match what reached the disk, in whole frames.
+TEST(M1CoreWav, AWriteErrorLeavesAFileWhoseSizesMatchIt)
+{
+    const std::string path = TempDir() + "/full.wav", errors = TempDir() + "/full.err";
+    constexpr rlim_t Limit = 20002; // the header and a part of a frame beyond whole ones
+    unlink(path.c_str());
+    const bool played = RunWithFileSizeLimit(Limit, [&] {
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        TinySession s(Left);
+        s.Probe.WavPath = path;
+        m1snd_setoption(M1_OPT_WAV_LOG, 1);
+        m1snd_run(M1_CMD_START_SONG, Left);
+        s.Probe.RunFor(Rate / 2);
+        return s.Probe.Samples().size() / 2 > size_t(Rate / 2);
+    });
+    EXPECT_TRUE(played) << "playback goes on";
+    std::vector<uint8_t> file = ReadFile(path);
+    EXPECT_EQ(file.size(), 44 + (Limit - 44) / 4 * 4);
+    EXPECT_TRUE(ParseWav(file).Valid);
+    std::vector<uint8_t> errBytes = ReadFile(errors);
+    std::string err(errBytes.begin(), errBytes.end());
+    EXPECT_EQ(LineCount(err), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
 }
 
 TEST(M1CoreThreads, ShutdownWhilePlayingFromAnotherThread)
