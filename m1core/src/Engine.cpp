@@ -58,11 +58,33 @@ TGameRef Split(int arg)
     return {(arg >> 16) & 0xFFFF, arg & 0xFFFF};
 }
 
+// Callbacks this thread is inside of: a shutdown called from one cannot wait for it.
+thread_local int CallbacksOnThisThread = 0;
+
 } // namespace
 
-int Engine::Notify(m1snd_callback_t callback, void* user, int event, void* data, int value)
+int Engine::Notify(unsigned session, int event, void* data, int value)
 {
-    return callback ? callback(user, static_cast<unsigned char>(event), data, value) : 0;
+    std::unique_lock lock(FLock);
+    if (session != FSession || !FInitDone || !FCallback)
+        return 0;
+    m1snd_callback_t callback = FCallback;
+    void* user = FUser;
+    ++FCallbacksRunning;
+    ++CallbacksOnThisThread;
+    lock.unlock();
+    int result = callback(user, static_cast<unsigned char>(event), data, value);
+    lock.lock();
+    --CallbacksOnThisThread;
+    if (--FCallbacksRunning == 0)
+        FCallbacksDone.notify_all();
+    return result;
+}
+
+void Engine::EndSessionLocked(std::unique_lock<std::mutex>& lock)
+{
+    ++FSession;
+    FCallbacksDone.wait(lock, [&] { return FCallbacksRunning <= CallbacksOnThisThread; });
 }
 
 int Engine::Init(void* user, m1snd_callback_t callback)
@@ -76,9 +98,10 @@ int Engine::Init(void* user, m1snd_callback_t callback)
     for (const std::string& message : catalogue.Parse(text))
         std::fprintf(stderr, "m1: %s: %s\n", path.c_str(), message.c_str());
 
-    std::lock_guard lock(FLock);
+    std::unique_lock lock(FLock);
     if (FInitDone)
         StopGameLocked();
+    EndSessionLocked(lock);
     FCatalogue = std::move(catalogue);
     FCallback = callback;
     FUser = user;
@@ -94,14 +117,16 @@ int Engine::Init(void* user, m1snd_callback_t callback)
 
 void Engine::Shutdown()
 {
-    // The idle lock is not taken: an idle service still reporting blocks may be waiting for the
-    // very thread that shuts down. It works on copies, so it finishes safely.
-    std::lock_guard lock(FLock);
+    // The idle lock is not taken: an idle service reports its blocks without it and stops at the
+    // end of the session. A callback under way is waited for, so that none runs after we return;
+    // the player's callback must therefore not wait for the thread that shuts the engine down.
+    std::unique_lock lock(FLock);
     StopGameLocked();
     FSink.reset();
     FCallback = nullptr;
     FUser = nullptr;
     FInitDone = false;
+    EndSessionLocked(lock);
 }
 
 void Engine::StopGameLocked()
@@ -141,7 +166,7 @@ int Engine::Run(int command, int arg)
 }
 
 std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, const std::string& setPath,
-                             const std::string& parentPath, TLoaded& loaded)
+                             const std::string& parentPath, int rate, TLoaded& loaded)
 {
     const std::string set = "set " + entry.Name + ": ";
     RomArchive own, inherited;
@@ -199,7 +224,7 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
     if (loaded.Songs.empty())
         return set + "the catalogue names no music file";
     for (size_t i = 0; i < loaded.Songs.size(); ++i) {
-        SongRenderer probe(loaded.Songs[i], FRate);
+        SongRenderer probe(loaded.Songs[i], rate);
         if (!probe.Open(&error))
             return set + "unsupported music data (" + error + ")";
         if (i == 0) {
@@ -218,13 +243,12 @@ int Engine::LoadGame(int game)
 {
     TGameEntry entry, parentEntry;
     bool hasParent = false, known = false;
-    m1snd_callback_t callback;
-    void* user;
-    unsigned serial;
+    unsigned serial, session;
+    int rate;
     auto fail = [&](const std::string& text) {
         std::vector<char> buffer(text.begin(), text.end());
         buffer.push_back(0);
-        Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
+        Notify(session, M1_EVT_LOAD_FAILED, buffer.data(), 0);
         return 0;
     };
     {
@@ -233,8 +257,8 @@ int Engine::LoadGame(int game)
             return 0;
         StopGameLocked();
         serial = FSerial;
-        callback = FCallback;
-        user = FUser;
+        session = FSession;
+        rate = FRate; // read here: the load goes on outside the lock
         known = game >= 0 && game < static_cast<int>(FCatalogue.Games().size());
         if (known) {
             entry = FCatalogue.Games()[game];
@@ -252,7 +276,7 @@ int Engine::LoadGame(int game)
     auto ask = [&](const std::string& name) {
         std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 0);
         std::snprintf(buffer.data(), buffer.size(), "%s.zip", name.c_str());
-        int found = Notify(callback, user, M1_EVT_ROM_FILE, buffer.data(), 0);
+        int found = Notify(session, M1_EVT_ROM_FILE, buffer.data(), 0);
         buffer.back() = 0;
         return found == 1 ? std::string(buffer.data()) : std::string();
     };
@@ -260,7 +284,8 @@ int Engine::LoadGame(int game)
     std::string parentPath = hasParent ? ask(parentEntry.Name) : std::string();
 
     TLoaded loaded;
-    std::string error = ReadGame(entry, hasParent ? &parentEntry : nullptr, setPath, parentPath, loaded);
+    std::string error =
+        ReadGame(entry, hasParent ? &parentEntry : nullptr, setPath, parentPath, rate, loaded);
     if (!error.empty())
         return fail(error);
 
@@ -279,11 +304,11 @@ int Engine::LoadGame(int game)
         serial = FSerial;
         wav = FWavArmed;
     }
-    Notify(callback, user, M1_EVT_GAME_RUNNING, nullptr, 0);
+    Notify(session, M1_EVT_GAME_RUNNING, nullptr, 0);
     if (wav)
         OpenWavFile(serial);
-    Notify(callback, user, M1_EVT_PLAYBACK_STARTED, nullptr, 0);
-    Notify(callback, user, M1_EVT_WANT_IDLE, nullptr, 0);
+    Notify(session, M1_EVT_PLAYBACK_STARTED, nullptr, 0);
+    Notify(session, M1_EVT_WANT_IDLE, nullptr, 0);
     return 1;
 }
 
@@ -329,15 +354,13 @@ int Engine::StartSong(int song)
 
 void Engine::OpenWavFile(unsigned serial)
 {
-    m1snd_callback_t callback;
-    void* user;
+    unsigned session;
     {
         std::lock_guard lock(FLock);
-        callback = FCallback;
-        user = FUser;
+        session = FSession;
     }
     std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 0);
-    Notify(callback, user, M1_EVT_WAV_PATH, buffer.data(), 0);
+    Notify(session, M1_EVT_WAV_PATH, buffer.data(), 0);
     buffer.back() = 0;
     std::string path = buffer.data();
     std::lock_guard lock(FLock);
@@ -358,14 +381,12 @@ int Engine::Idle()
     std::vector<int16_t> heard;
     int blocks = 0, blockFrames = 0;
     bool reportEnd = false;
-    m1snd_callback_t callback;
-    void* user;
+    unsigned session;
     {
         std::lock_guard lock(FLock);
         if (!FInitDone || FCurGame < 0 || FPaused || !FSink)
             return 0;
-        callback = FCallback;
-        user = FUser;
+        session = FSession;
         blockFrames = FBlockFrames;
         if (FEnded) {
             // The end is reported once the last rendered sound has been heard.
@@ -392,9 +413,9 @@ int Engine::Idle()
         }
     }
     for (int b = 0; b < blocks; ++b)
-        Notify(callback, user, M1_EVT_SAMPLES, heard.data() + size_t(b) * blockFrames * 2, blockFrames);
+        Notify(session, M1_EVT_SAMPLES, heard.data() + size_t(b) * blockFrames * 2, blockFrames);
     if (reportEnd)
-        Notify(callback, user, M1_EVT_SONG_ENDED, nullptr, 0);
+        Notify(session, M1_EVT_SONG_ENDED, nullptr, 0);
     return 0;
 }
 

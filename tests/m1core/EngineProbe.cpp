@@ -44,6 +44,8 @@ int EngineProbe::Callback(void*, unsigned char event, void* data, int value)
     EngineProbe* self = Current;
     if (!self)
         return 0;
+    if (self->OnEvent)
+        self->OnEvent(event);
     TEvent e{event, {}, std::this_thread::get_id()};
     int result = 0;
     if (event == M1_EVT_LOAD_FAILED) {

@@ -33,6 +33,8 @@ public:
     std::string WavPath;
     // Called inside the callback for events 9 and 8, on the engine's thread.
     std::function<void(int)> OnIdleEvent;
+    // Called first inside the callback for every event, on the thread that delivers it.
+    std::function<void(int)> OnEvent;
 
     std::vector<TEvent> Events();
     std::vector<int> EventTypes();

@@ -794,4 +794,71 @@ TEST(M1CoreThreads, TwoThreadsCallingAtOnce)
     EXPECT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), 0);
 }
 
+// Whatever is under way when m1snd_shutdown is called, no callback runs once it has returned: a
+// load about to report its failure, or an idle service with blocks still to report.
+TEST(M1CoreThreads, NoCallbackRunsAfterShutdownHasReturned)
+{
+    struct TCase
+    {
+        const char* Name;
+        int During;
+        int Command, Arg;
+    };
+    for (TCase c : {TCase{"failing load", M1_EVT_ROM_FILE, M1_CMD_LOAD_GAME, 1},
+                    TCase{"idle service", M1_EVT_SAMPLES, M1_CMD_IDLE, 0}}) {
+        SCOPED_TRACE(c.Name);
+        TinySession s(Left);
+        std::mutex lock;
+        std::condition_variable changed;
+        bool returned = false, returnedDuringCallback = false, lateCallback = false;
+        std::thread closer;
+        s.Probe.OnEvent = [&](int event) {
+            std::unique_lock guard(lock);
+            lateCallback = lateCallback || returned;
+            if (event != c.During || closer.joinable())
+                return;
+            closer = std::thread([&] {
+                m1snd_shutdown();
+                std::lock_guard g(lock);
+                returned = true;
+                changed.notify_all();
+            });
+            // The shutdown must wait for this callback; give it every chance to return early.
+            returnedDuringCallback =
+                changed.wait_for(guard, std::chrono::milliseconds(300), [&] { return returned; });
+        };
+        m1snd_run(c.Command, c.Arg);
+        ASSERT_TRUE(closer.joinable());
+        closer.join();
+        s.Probe.OnEvent = nullptr;
+        EXPECT_FALSE(returnedDuringCallback);
+        EXPECT_FALSE(lateCallback);
+    }
+}
+
+// A shutdown and a new sample rate while a load is under way: the load reads the rate it started
+// with under the engine's lock (a thread sanitiser build sees any other read), and no game is left
+// running by a load that ends after the shutdown.
+TEST(M1CoreThreads, ALoadRacingAShutdownAndARateChange)
+{
+    std::thread closer;
+    {
+        EngineProbe probe;
+        probe.Files["ostrun.zip"] = DemoZip("ostrun");
+        probe.OnEvent = [&](int event) {
+            if (event == M1_EVT_ROM_FILE && !closer.joinable())
+                closer = std::thread([] {
+                    m1snd_shutdown();
+                    m1snd_setoption(M1_OPT_SAMPLE_RATE, 22050);
+                });
+        };
+        m1snd_run(M1_CMD_LOAD_GAME, 0);
+        ASSERT_TRUE(closer.joinable());
+        closer.join();
+        probe.OnEvent = nullptr;
+        EXPECT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), -1);
+    }
+    m1snd_setoption(M1_OPT_SAMPLE_RATE, Rate);
+}
+
 } // namespace
