@@ -9,6 +9,8 @@
 #include "TGameWindows.h"
 #include "TMainWindowEvents.h"
 #include "TMixerMessages.h"
+#include "TOptions.h"
+#include "TOptionsWindows.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
 #include "TRomBrowserHost.h"
@@ -29,7 +31,8 @@ class TWindowHost : public QObject,
                     public ITrackListTheme,
                     public TMixerMessages,
                     public TRomBrowserHost,
-                    public TGameWindows
+                    public TGameWindows,
+                    public TOptionsWindows
 {
     Q_OBJECT
 
@@ -84,7 +87,19 @@ public:
 
     // What the ROM Browser asks for.
     void ShowRomInfo(int game) override;
+    // Shown modally from the ROM Browser and the main window's context menu; true when OK closed it.
     bool ShowOptions() override;
+    // Shown without modality from the tray menu; OK applies and closes it as well.
+    void ShowOptionsNonModal();
+
+    // What confirming the Options dialog asks of the other windows.
+    void SetNormalize(bool on) override;
+    void SetHexNumber(bool on) override;
+    void StopScrolling() override;
+    bool TrayIconShown() const override;
+    void DeleteTrayIcon() override;
+    void SetTimerInterval(int ms) override;
+    void ShowRestartNotice(const QString& text) override;
 
     QTimer& Timer1() { return FTimer1; }
     TPlayerCore& Core() { return FCore; }
@@ -102,6 +117,7 @@ private:
     TForms FForms;
     TPlayerCore FCore;
     TGameLoader FLoader;
+    TOptions FOptions;
     QTimer FTimer1;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
