@@ -89,7 +89,8 @@ void TForm4::CreateWidgets()
 
 QWidget* TForm4::CreateDirectoriesPage()
 {
-    auto* page = new QWidget;
+    // Made inside the page control, so that the dialog's font applies from the start.
+    auto* page = new QWidget(PageControl1);
     page->setObjectName(QStringLiteral("TabSheet1"));
 
     GroupBox1 = MakeGroup(page, "GroupBox1", QStringLiteral("ROM Directories"), {6, 4, 404, 164});
@@ -141,51 +142,52 @@ QWidget* TForm4::CreateDirectoriesPage()
 
 QWidget* TForm4::CreateMiscPage()
 {
-    auto* page = new QWidget;
+    // Made inside the page control, so that the dialog's font applies from the start.
+    auto* page = new QWidget(PageControl1);
     page->setObjectName(QStringLiteral("TabSheet2"));
 
-    GroupBox3 = MakeGroup(page, "GroupBox3", QStringLiteral("Display Options"), {6, 4, 404, 120});
-    CheckBox3 = MakeCheckBox(GroupBox3, "CheckBox3", QStringLiteral("&Peaks in VU meter"), {12, 20, 186, 20});
+    GroupBox3 = MakeGroup(page, "GroupBox3", QStringLiteral("Display Options"), {6, 2, 404, 112});
+    CheckBox3 = MakeCheckBox(GroupBox3, "CheckBox3", QStringLiteral("&Peaks in VU meter"), {12, 18, 186, 20});
     CheckBox5 =
-        MakeCheckBox(GroupBox3, "CheckBox5", QStringLiteral("&Hexadecimal song number"), {12, 42, 186, 20});
-    RadioGroup1 = MakeGroup(GroupBox3, "RadioGroup1", QStringLiteral("Texts scroll"), {206, 14, 188, 48});
-    rbOnce = Make<QRadioButton>(RadioGroup1, "rbOnce", {10, 20, 70, 20});
+        MakeCheckBox(GroupBox3, "CheckBox5", QStringLiteral("&Hexadecimal song number"), {12, 38, 186, 20});
+    RadioGroup1 = MakeGroup(GroupBox3, "RadioGroup1", QStringLiteral("Texts scroll"), {206, 10, 188, 44});
+    rbOnce = Make<QRadioButton>(RadioGroup1, "rbOnce", {10, 18, 70, 20});
     rbOnce->setText(QStringLiteral("Once"));
-    rbContinuously = Make<QRadioButton>(RadioGroup1, "rbContinuously", {84, 20, 100, 20});
+    rbContinuously = Make<QRadioButton>(RadioGroup1, "rbContinuously", {84, 18, 100, 20});
     rbContinuously->setText(QStringLiteral("Continuously"));
-    Label7 = MakeLabel(GroupBox3, "Label7", QStringLiteral("Refresh rate:"), {12, 68, 104, 20});
-    TrackBar2 = MakeTrackBar(GroupBox3, "TrackBar2", 2, 1, {120, 66, 120, 24});
-    Label8 = MakeLabel(GroupBox3, "Label8", QString(), {248, 68, 60, 20});
-    Label10 = MakeLabel(GroupBox3, "Label10", QStringLiteral("Text scroll speed:"), {12, 92, 104, 20});
-    TrackBar3 = MakeTrackBar(GroupBox3, "TrackBar3", 4, 1, {120, 90, 120, 24});
-    Label9 = MakeLabel(GroupBox3, "Label9", QString(), {248, 92, 60, 20});
+    Label7 = MakeLabel(GroupBox3, "Label7", QStringLiteral("Refresh rate:"), {12, 62, 104, 20});
+    TrackBar2 = MakeTrackBar(GroupBox3, "TrackBar2", 2, 1, {120, 60, 120, 22});
+    Label8 = MakeLabel(GroupBox3, "Label8", QString(), {248, 62, 60, 20});
+    Label10 = MakeLabel(GroupBox3, "Label10", QStringLiteral("Text scroll speed:"), {12, 86, 104, 20});
+    TrackBar3 = MakeTrackBar(GroupBox3, "TrackBar3", 4, 1, {120, 84, 120, 22});
+    Label9 = MakeLabel(GroupBox3, "Label9", QString(), {248, 86, 60, 20});
 
-    GroupBox4 = MakeGroup(page, "GroupBox4", QStringLiteral("Sound Options"), {6, 128, 404, 146});
+    GroupBox4 = MakeGroup(page, "GroupBox4", QStringLiteral("Sound Options"), {6, 118, 404, 142});
     CheckBox1 =
-        MakeCheckBox(GroupBox4, "CheckBox1", QStringLiteral("&Normalize output volume"), {12, 18, 380, 20});
+        MakeCheckBox(GroupBox4, "CheckBox1", QStringLiteral("&Normalize output volume"), {12, 18, 380, 19});
     CheckBox6 = MakeCheckBox(GroupBox4, "CheckBox6",
-                             QStringLiteral("&Reset normalization state between songs"), {12, 38, 380, 20});
+                             QStringLiteral("&Reset normalization state between songs"), {12, 37, 380, 19});
     CheckBox11 = MakeCheckBox(GroupBox4, "CheckBox11",
                               QStringLiteral("Use fi&xed volume setting when specified in a .lst file"),
-                              {12, 58, 380, 20});
-    Label4 = MakeLabel(GroupBox4, "Label4", QStringLiteral("Sample rate:"), {12, 86, 76, 20});
-    ComboBox1 = Make<QComboBox>(GroupBox4, "ComboBox1", {92, 84, 80, 23});
+                              {12, 56, 380, 19});
+    Label4 = MakeLabel(GroupBox4, "Label4", QStringLiteral("Sample rate:"), {12, 82, 76, 20});
+    ComboBox1 = Make<QComboBox>(GroupBox4, "ComboBox1", {92, 80, 80, 23});
     for (const int rate : ValidSampleRates)
         ComboBox1->addItem(QString::number(rate));
-    Label3 = MakeLabel(GroupBox4, "Label3", QStringLiteral("Hz"), {178, 86, 30, 20});
-    Label5 = MakeLabel(GroupBox4, "Label5", QStringLiteral("Stereo mix:"), {12, 116, 76, 20});
-    TrackBar1 = MakeTrackBar(GroupBox4, "TrackBar1", 100, 10, {88, 112, 250, 26});
-    Label6 = MakeLabel(GroupBox4, "Label6", QString(), {344, 116, 50, 20});
+    Label3 = MakeLabel(GroupBox4, "Label3", QStringLiteral("Hz"), {178, 82, 30, 20});
+    Label5 = MakeLabel(GroupBox4, "Label5", QStringLiteral("Stereo mix:"), {12, 111, 76, 20});
+    TrackBar1 = MakeTrackBar(GroupBox4, "TrackBar1", 100, 10, {88, 106, 250, 28});
+    Label6 = MakeLabel(GroupBox4, "Label6", QString(), {344, 111, 50, 20});
 
-    CheckBox4 = MakeCheckBox(page, "CheckBox4", QStringLiteral("&Set"), {16, 282, 48, 20});
-    EditDateTime1 = Make<QTimeEdit>(page, "EditDateTime1", {66, 281, 64, 22});
+    CheckBox4 = MakeCheckBox(page, "CheckBox4", QStringLiteral("&Set"), {16, 266, 48, 20});
+    EditDateTime1 = Make<QTimeEdit>(page, "EditDateTime1", {66, 265, 64, 22});
     EditDateTime1->setDisplayFormat(QStringLiteral("mm:ss"));
     EditDateTime1->setTimeRange(QTime(0, 0, 0), QTime(0, 59, 59));
-    Label1 = MakeLabel(page, "Label1", QStringLiteral("for default track length"), {136, 282, 150, 20});
+    Label1 = MakeLabel(page, "Label1", QStringLiteral("for default track length"), {136, 266, 150, 20});
 
     CheckBox7 = MakeCheckBox(page, "CheckBox7", QStringLiteral("&Fade out for                 seconds"),
-                             {16, 306, 230, 20});
-    EditDateTime2 = Make<QTimeEdit>(page, "EditDateTime2", {0, 305, 0, 22});
+                             {16, 290, 230, 20});
+    EditDateTime2 = Make<QTimeEdit>(page, "EditDateTime2", {0, 289, 0, 22});
     EditDateTime2->setDisplayFormat(QStringLiteral("ss"));
     EditDateTime2->setTimeRange(QTime(0, 0, TOptions::MinFadeOutSeconds),
                                 QTime(0, 0, TOptions::MaxFadeOutSeconds));
@@ -194,22 +196,22 @@ QWidget* TForm4::CreateMiscPage()
     const int textLeft = CheckBox7->x() +
                          style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, CheckBox7) +
                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, CheckBox7);
-    const int gapLeft = textLeft + metrics.horizontalAdvance(QStringLiteral("Fade out for "));
-    const int gapWidth = metrics.horizontalAdvance(QString(16, QLatin1Char(' ')));
-    EditDateTime2->setGeometry(gapLeft, EditDateTime2->y(), gapWidth, EditDateTime2->height());
+    const int gapLeft = textLeft + metrics.horizontalAdvance(QStringLiteral("Fade out for"));
+    const int gapWidth = metrics.horizontalAdvance(QString(17, QLatin1Char(' ')));
+    EditDateTime2->setGeometry(gapLeft + 3, EditDateTime2->y(), gapWidth - 6, EditDateTime2->height());
     EditDateTime2->raise();
 
     CheckBox8 =
-        MakeCheckBox(page, "CheckBox8", QStringLiteral("&Minimize to system tray"), {16, 330, 220, 20});
+        MakeCheckBox(page, "CheckBox8", QStringLiteral("&Minimize to system tray"), {16, 313, 262, 19});
     CheckBox10 = MakeCheckBox(page, "CheckBox10", QStringLiteral("&Attach the main window on other windows"),
-                              {16, 350, 290, 20});
-    RadioGroup2 = MakeGroup(page, "RadioGroup2", QStringLiteral("Language"), {252, 278, 158, 48});
-    rbJapanese = Make<QRadioButton>(RadioGroup2, "rbJapanese", {10, 20, 74, 20});
-    rbJapanese->setText(QStringLiteral("Japanese"));
-    rbEnglish = Make<QRadioButton>(RadioGroup2, "rbEnglish", {86, 20, 70, 20});
-    rbEnglish->setText(QStringLiteral("English"));
+                              {16, 332, 262, 19});
     CheckBox12 =
-        MakeCheckBox(page, "CheckBox12", QStringLiteral("Allow multiple instances"), {252, 330, 158, 20});
+        MakeCheckBox(page, "CheckBox12", QStringLiteral("Allow multiple instances"), {16, 351, 262, 19});
+    RadioGroup2 = MakeGroup(page, "RadioGroup2", QStringLiteral("Language"), {286, 290, 124, 60});
+    rbJapanese = Make<QRadioButton>(RadioGroup2, "rbJapanese", {12, 18, 100, 18});
+    rbJapanese->setText(QStringLiteral("Japanese"));
+    rbEnglish = Make<QRadioButton>(RadioGroup2, "rbEnglish", {12, 37, 100, 18});
+    rbEnglish->setText(QStringLiteral("English"));
     return page;
 }
 
