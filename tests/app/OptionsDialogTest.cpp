@@ -189,6 +189,16 @@ TEST_F(OptionsDialogTest, TheStoredPageIsOpenedAndClosingStoresThePageShown)
     EXPECT_EQ(FSettings.OptionTab, 1);
 }
 
+// Folder names and the scheme are shown in a Japanese font when the program runs in Japanese.
+TEST_F(OptionsDialogTest, FolderFieldsTakeAJapaneseFontInAJapaneseRun)
+{
+    FSettings.Language = 1;
+    for (const char* name : {"ListBox1", "Edit1", "Edit2"})
+        EXPECT_TRUE(Child<QWidget>(name)->font().families().contains(QStringLiteral("Noto Sans CJK JP")))
+            << name;
+    EXPECT_FALSE(Child<QWidget>("ListBox2")->font().families().contains(QStringLiteral("Noto Sans CJK JP")));
+}
+
 TEST_F(OptionsDialogTest, CancelChangesNoSettingAndTheNextShowingShowsTheStoredOnes)
 {
     FSettings.RomPaths = {QStringLiteral("/roms/a"), QStringLiteral("/roms/b")};
