@@ -3,6 +3,7 @@
 
 #include "EngineEventTexts.h"
 #include "MixerTexts.h"
+#include "OptionsTexts.h"
 #include "RomStatusFile.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
@@ -47,7 +48,8 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main),
       FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
                app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this}),
-      FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList)
+      FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList),
+      FOptions(app.Settings, app.Player, app.Engine, *this)
 {
     // The player's event handling is attached (by the core) before the engine starts.
     FApp.SetMixerMessages(*this);
@@ -74,6 +76,9 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     // TForm3: filter lists, the stored layout and the ROM states (status file or quick scan).
     FForms.RomBrowser.AttachHost(*this);
     FForms.RomBrowser.FormCreate(FApp.AppDir, FApp.AppDir + FApp.ListDir);
+
+    // TForm4: its place, its page and its fonts for the language in effect.
+    FForms.Options.FormCreate(FOptions, FApp.AppDir);
 
     // TForm5: its fonts for the language in effect and its place over the ROM Browser.
     FForms.RomInfo.FormCreate(FApp.AppDir + FApp.ListDir);
@@ -341,8 +346,48 @@ void TWindowHost::ShowRomInfo(int game)
 
 bool TWindowHost::ShowOptions()
 {
-    // The Options dialog comes with TForm4; until then nothing changes.
+    return FForms.Options.ShowModal();
+}
+
+void TWindowHost::ShowOptionsNonModal()
+{
+    FForms.Options.ShowNonModal();
+}
+
+void TWindowHost::SetNormalize(bool on)
+{
+    FCore.Player.SetNormalize(on);
+}
+
+void TWindowHost::SetHexNumber(bool on)
+{
+    FCore.Player.SetHexNumber(on);
+}
+
+void TWindowHost::StopScrolling()
+{
+    FForms.Main.StopScrolling();
+}
+
+bool TWindowHost::TrayIconShown() const
+{
+    // The notification-area icon comes with the main window's menus; until then it is never shown.
     return false;
+}
+
+void TWindowHost::DeleteTrayIcon()
+{
+    // Nothing is shown yet (see TrayIconShown).
+}
+
+void TWindowHost::SetTimerInterval(int ms)
+{
+    FTimer1.setInterval(ms);
+}
+
+void TWindowHost::ShowRestartNotice(const QString& text)
+{
+    QMessageBox::information(&FForms.Options, OptionsTexts::RestartCaption, text);
 }
 
 void TWindowHost::ToggleNormalize()

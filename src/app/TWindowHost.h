@@ -9,6 +9,8 @@
 #include "TGameWindows.h"
 #include "TMainWindowEvents.h"
 #include "TMixerMessages.h"
+#include "TOptions.h"
+#include "TOptionsWindows.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
 #include "TRomBrowserHost.h"
@@ -35,7 +37,8 @@ class TWindowHost : public QObject,
                     public TMixerMessages,
                     public TRomBrowserHost,
                     public TGameWindows,
-                    public TTrackListEvents
+                    public TTrackListEvents,
+                    public TOptionsWindows
 {
     Q_OBJECT
 
@@ -95,7 +98,19 @@ public:
 
     // What the ROM Browser asks for.
     void ShowRomInfo(int game) override;
+    // Shown modally from the ROM Browser and the main window's context menu; true when OK closed it.
     bool ShowOptions() override;
+    // Shown without modality from the tray menu; OK applies and closes it as well.
+    void ShowOptionsNonModal();
+
+    // What confirming the Options dialog asks of the other windows.
+    void SetNormalize(bool on) override;
+    void SetHexNumber(bool on) override;
+    void StopScrolling() override;
+    bool TrayIconShown() const override;
+    void DeleteTrayIcon() override;
+    void SetTimerInterval(int ms) override;
+    void ShowRestartNotice(const QString& text) override;
 
     QTimer& Timer1() { return FTimer1; }
     TPlayerCore& Core() { return FCore; }
@@ -117,6 +132,7 @@ private:
     TPlayerCore FCore;
     TGameLoader FLoader;
     TTrackListControl FTrackListControl;
+    TOptions FOptions;
     QTimer FTimer1;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
