@@ -13,6 +13,7 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TOstrelApp.h"
+#include "TPaintBox.h"
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
 
@@ -49,7 +50,14 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
       FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
                app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this}),
       FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList),
-      FOptions(app.Settings, app.Player, app.Engine, *this)
+      FOptions(app.Settings, app.Player, app.Engine, *this),
+      FSnapper(
+          {&forms.Main,
+           &forms.TrackList,
+           &forms.Mixer,
+           {&forms.Main, &forms.TrackList, &forms.RomBrowser, &forms.Options, &forms.RomInfo, &forms.Mixer},
+           [&app] { return app.Settings.AttachWindow; },
+           [this] { return FCreatingForms; }})
 {
     // The player's event handling is attached (by the core) before the engine starts.
     FApp.SetMixerMessages(*this);
@@ -85,6 +93,11 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
 
     // TForm6: the Mixer works on the program's mixer rows and keeps its place in the settings.
     FForms.Mixer.AttachMixer(FApp.MixerControl, FApp.Settings);
+
+    // The three player windows snap to each other; the main window carries the tool windows along.
+    main.Panel()->SetMoveHandler(&FSnapper.MainHandler());
+    FForms.TrackList.Mover().SetHandler(&FSnapper.TrackListHandler());
+    FForms.Mixer.Mover().SetHandler(&FSnapper.MixerHandler());
 
     FCreatingForms = false;
 }

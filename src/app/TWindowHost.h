@@ -16,6 +16,7 @@
 #include "TRomBrowserHost.h"
 #include "TTrackListControl.h"
 #include "TTrackListEvents.h"
+#include "TWindowSnapper.h"
 #include "ThemeMessages.h"
 
 #include <QObject>
@@ -138,4 +139,6 @@ private:
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;
     bool FCreatingForms = true;
+    // Declared last: it asks the settings and FCreatingForms at every drag.
+    TWindowSnapper FSnapper;
 };

@@ -24,6 +24,9 @@ public:
     // A tool window owned by owner (the main window); its rows stay disabled until a game is loaded.
     explicit TForm6(QWidget* owner);
 
+    // Drags the window by its body; the program gives it its snapping.
+    TWindowMover& Mover() { return FMover; }
+
     // Gives the window the mixer rows to work on and the settings that hold its place and
     // visibility, and puts it at (MixLeft, MixTop). Until then the window changes nothing.
     void AttachMixer(TMixerControl& control, TSettings& settings);

@@ -26,6 +26,9 @@ public:
     // A tool window owned by owner (the main window), hidden until shown.
     explicit TForm2(QWidget* owner);
 
+    // Drags the window by its body; the program gives it its snapping.
+    TWindowMover& Mover() { return FMover; }
+
     // The window's creation step: it draws from the player's track list, keeps its place, size,
     // font and visibility in the settings and hands its actions to events. Takes the stored place,
     // size and font at once. The window acts on nothing before this.

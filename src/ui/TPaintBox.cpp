@@ -66,10 +66,19 @@ void TPaintBox::SetPanelHint(const QString& hint, bool enabled)
         QToolTip::hideText();
 }
 
+void TPaintBox::SetMoveHandler(IWindowMoveHandler* handler)
+{
+    FMoveHandler = handler;
+    if (FMover)
+        FMover->SetHandler(handler);
+}
+
 void TPaintBox::StartWindowMove(QPoint position)
 {
-    if (!FMover)
+    if (!FMover) {
         FMover = std::make_unique<TWindowMover>(*window());
+        FMover->SetHandler(FMoveHandler);
+    }
     FMover->Begin(mapToGlobal(position));
 }
 

@@ -25,6 +25,8 @@ public:
     void SetPanelCursor(TPanelCursor cursor) override;
     void SetPanelHint(const QString& hint, bool enabled) override;
     void StartWindowMove(QPoint position) override;
+    // Who snaps the main window while the panel drags it, and carries its tool windows along.
+    void SetMoveHandler(IWindowMoveHandler* handler);
 
     bool HintsEnabled() const { return FHintsEnabled; }
 
@@ -44,4 +46,5 @@ private:
     bool FHintsEnabled = false;
     // Moves the window while the panel's background is dragged; made for the window we sit in.
     std::unique_ptr<TWindowMover> FMover;
+    IWindowMoveHandler* FMoveHandler = nullptr;
 };

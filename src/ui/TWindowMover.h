@@ -3,6 +3,7 @@
 
 #include <QPoint>
 
+class IWindowMoveHandler;
 class QWidget;
 
 // The program moves the window itself rather than handing the drag to the window manager, so that
@@ -11,6 +12,9 @@ class TWindowMover
 {
 public:
     explicit TWindowMover(QWidget& window);
+
+    // Who snaps the window and moves others along with it; none lets the window follow the mouse.
+    void SetHandler(IWindowMoveHandler* handler) { FHandler = handler; }
 
     // A press of the left button on the background at a global position.
     void Begin(QPoint globalPosition);
@@ -23,6 +27,8 @@ public:
 
 private:
     QWidget& FWindow;
+    IWindowMoveHandler* FHandler = nullptr;
     bool FDragging = false;
-    QPoint FGrab; // the pointer's offset from the window's top-left corner
+    QPoint FMouse;  // where the pointer was at the last step
+    QPoint FPlaced; // where the last step put the window
 };

@@ -1,6 +1,7 @@
 // Tests of the Track List window offscreen: how rows are drawn, the mouse and keys on the list,
 // the labels, the reload button, and the place, size and font it keeps in the settings.
 #include "TForm2.h"
+#include "IWindowMoveHandler.h"
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TOwnerDrawListBox.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -399,6 +401,36 @@ TEST_F(TForm2Test, DraggingTheBodyMovesTheWindow)
     QApplication::sendEvent(&Form, &move);
     QTest::mouseRelease(&Form, Qt::LeftButton, {}, body + QPoint(15, 7));
     EXPECT_EQ(Form.pos(), start + QPoint(15, 7));
+}
+
+// Shifts every proposed place, so that a test sees the window take the handler's answer.
+class TShiftingMoveHandler : public IWindowMoveHandler
+{
+public:
+    void MoveStart() override { ++Starts; }
+    QRect Moving(const QRect& proposed) override { return proposed.translated(3, -2); }
+    void Moved(QPoint position) override { Placed.push_back(position); }
+
+    int Starts = 0;
+    std::vector<QPoint> Placed;
+};
+
+TEST_F(TForm2Test, DraggingTheBodyPlacesTheWindowWhereItsHandlerSays)
+{
+    Show();
+    TShiftingMoveHandler handler;
+    Form.Mover().SetHandler(&handler);
+    const QPoint start = Form.pos();
+    const QPoint body(2, Form.height() - 3);
+    QTest::mousePress(&Form, Qt::LeftButton, {}, body);
+    QMouseEvent move(QEvent::MouseMove, QPointF(body + QPoint(15, 7)),
+                     QPointF(Form.mapToGlobal(body) + QPoint(15, 7)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&Form, &move);
+    QTest::mouseRelease(&Form, Qt::LeftButton, {}, body + QPoint(15, 7));
+    Form.Mover().SetHandler(nullptr);
+    EXPECT_EQ(handler.Starts, 1);
+    EXPECT_EQ(Form.pos(), start + QPoint(18, 5));
+    EXPECT_EQ(handler.Placed, std::vector<QPoint>{start + QPoint(18, 5)});
 }
 
 } // namespace

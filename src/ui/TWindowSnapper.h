@@ -1,0 +1,25 @@
+// TWindowSnapper: snapping and attachment for the three player windows, one handler each.
+#pragma once
+
+#include "TMainWindowSnap.h"
+#include "TSnapWindows.h"
+#include "TToolWindowSnap.h"
+
+class TWindowSnapper
+{
+public:
+    explicit TWindowSnapper(TSnapWindows windows);
+    TWindowSnapper(const TWindowSnapper&) = delete;
+    TWindowSnapper& operator=(const TWindowSnapper&) = delete;
+
+    TMainWindowSnap& MainHandler() { return FMain; }
+    TToolWindowSnap& TrackListHandler() { return FTrackList; }
+    TToolWindowSnap& MixerHandler() { return FMixer; }
+
+private:
+    // Declared first: the handlers keep a reference to it.
+    const TSnapWindows FWindows;
+    TMainWindowSnap FMain;
+    TToolWindowSnap FTrackList;
+    TToolWindowSnap FMixer;
+};

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a test program in its own Xvfb server with openbox managing the windows, as on a desktop.
+# usage: run_with_wm.sh PROGRAM [ARG...]
+set -u
+dir=$(mktemp -d)
+trap 'kill ${wm:-} ${xvfb:-} 2>/dev/null; rm -rf "$dir"' EXIT
+# Xvfb picks a free display itself and names it when it is ready, so parallel runs never collide.
+exec 3>"$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$dir/display")
+openbox >/dev/null 2>&1 &
+wm=$!
+# The window manager is in charge once it has announced itself on the root window.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+QT_QPA_PLATFORM=xcb "$@"
