@@ -11,6 +11,7 @@
 #include "TMixerMessages.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
+#include "TPulseVolume.h"
 #include "TRomBrowserHost.h"
 #include "ThemeMessages.h"
 
@@ -47,6 +48,27 @@ public:
     void FormClose() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void ApplicationMinimized(bool minimized) override;
+    void FormActivate() override;
+    void ApplicationActivated() override;
+    void MainButtonClick(TMainButtonId button, bool down) override;
+
+    // The main window's context menu.
+    void popNormalizeClick() override;
+    void popListModeClick() override;
+    void popAutoMoveClick() override;
+    void actHexNumberExecute() override;
+    void actAlwaysTopExecute() override;
+    void Options1Click() override;
+    void TrackListFontChanged() override;
+
+    // The tray icon and its menu.
+    void TrayDoubleClick() override;
+    TTrayMenuState TrayMenuState() override;
+    void TrayMenuClick(TTrayItem item) override;
+
+    // The main window, the Track List and the Mixer into the topmost band (on) or out of it, then
+    // each to the top of its band; nothing is moved, resized or activated.
+    void ApplyAlwaysOnTop(bool on);
 
     // What the player asks of the main window.
     void ModifyTrayIcon(const QString& tip) override;
@@ -97,11 +119,16 @@ private:
     void FormShown();
     void Timer1Timer();
     void StoreWindowGeometry();
+    void btnMixerClick();
+    // The tray menu's Options: the dialog shown without making it modal.
+    void popOptionsClick();
+    void popExitClick();
 
     TOstrelApp& FApp;
     TForms FForms;
     TPlayerCore FCore;
     TGameLoader FLoader;
+    TPulseVolume FOutputVolume;
     QTimer FTimer1;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
