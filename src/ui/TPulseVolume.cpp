@@ -235,6 +235,16 @@ void TPulseVolume::SetOutputVolume(int volume)
     pa_threaded_mainloop_unlock(F->Loop);
 }
 
+bool TPulseVolume::ServerGone() const
+{
+    if (!F->Loop)
+        return true;
+    pa_threaded_mainloop_lock(F->Loop);
+    const bool gone = F->Failed;
+    pa_threaded_mainloop_unlock(F->Loop);
+    return gone;
+}
+
 void TPulseVolume::ReadOutputVolume(std::function<void(int)> onRead)
 {
     if (!F->Loop)

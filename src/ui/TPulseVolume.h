@@ -22,6 +22,8 @@ public:
 
     void SetOutputVolume(int volume) override;
     void ReadOutputVolume(std::function<void(int)> onRead) override;
+    // True once the server has been found missing or lost: from then on nothing is read or set.
+    bool ServerGone() const;
 
     // A read whose answer has not come within this many milliseconds is given up.
     static constexpr int ReadTimeoutMs = 1000;
