@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,27 @@ TEST(TForm1Test, VolumeFollowsTheMouseAndTheWheel)
     EXPECT_EQ(form.Volume().Volume(), 20480 - 2048);
     form.ChangeVolume(100000);
     EXPECT_EQ(form.Volume().Volume(), 65535);
+}
+
+// A press on the window's background, the bevel or the frame drags the window like its caption.
+TEST(TForm1Test, BackgroundMovesTheWindow)
+{
+    TForm1 form;
+    TQuietEvents events;
+    form.AttachEvents(events, events, events);
+    form.move(100, 100);
+    form.show();
+    for (const QPoint grab : {QPoint(225, 182), QPoint(200, 165), QPoint(2, 100)}) {
+        const QPoint start = form.pos();
+        ASSERT_EQ(form.childAt(grab), nullptr) << grab.x() << "," << grab.y();
+        QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 20)),
+                         QPointF(form.mapToGlobal(grab + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&form, &move);
+        QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, grab + QPoint(30, 20));
+        EXPECT_EQ(form.pos(), start + QPoint(30, 20));
+    }
 }
 
 TEST(TForm1Test, ContextMenuStartsWithTheThemeSubmenu)
