@@ -104,6 +104,7 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
 
 TWindowHost::~TWindowHost()
 {
+    FForms.Main.DetachOutputVolume();
     // The windows go in the reverse order of their creation; the ROM Browser's end writes the
     // ROM status file while the catalogue still exists.
     QString error;

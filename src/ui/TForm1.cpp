@@ -200,7 +200,6 @@ void TForm1::ConnectWidgets()
         connect(button, &TMainButton::clicked, this,
                 [this, id](bool down) { Events().MainButtonClick(id, down); });
     }
-    connect(pbVolume, &TVolumeBox::VolumeChanged, pbVolume, &TVolumeBox::PaintVolume);
 
     connect(MenuItem(QStringLiteral("Options1")), &QAction::triggered, this,
             [this] { Events().Options1Click(); });
@@ -294,6 +293,11 @@ void TForm1::AttachOutputVolume(IOutputVolume& output)
 {
     FOutput = &output;
     FVolume.SetOutput(output);
+}
+
+void TForm1::DetachOutputVolume()
+{
+    AttachOutputVolume(*FNoOutput);
 }
 
 void TForm1::ReadSystemVolume()

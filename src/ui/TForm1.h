@@ -53,6 +53,8 @@ public:
     void AttachEvents(TMainWindowEvents& events, IDisplayActions& actions, ITrackListTheme& trackList);
     // The system's output volume; until it is given the window has none (reads never answer).
     void AttachOutputVolume(IOutputVolume& output);
+    // The output volume goes before the window: from then on the window has none.
+    void DetachOutputVolume();
 
     // Applies a theme by name; empty for the built-in one.
     void Theme(const QString& name);

@@ -87,7 +87,6 @@ void TVolumeBox::mousePressEvent(QMouseEvent* event)
 {
     FVolume.MouseDown(DeviceX(event));
     PaintVolume();
-    emit VolumeChanged();
 }
 
 void TVolumeBox::mouseMoveEvent(QMouseEvent* event)
@@ -96,5 +95,4 @@ void TVolumeBox::mouseMoveEvent(QMouseEvent* event)
         return;
     FVolume.MouseMove(DeviceX(event));
     PaintVolume();
-    emit VolumeChanged();
 }

@@ -20,10 +20,6 @@ public:
     // PaintVolume: the picture and the hint of the volume now.
     void PaintVolume();
 
-signals:
-    // The user moved the knob.
-    void VolumeChanged();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
