@@ -9,6 +9,7 @@
 #include "WavWriter.h"
 #include "m1snd.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,13 +44,20 @@ private:
     void OpenWavFile(unsigned serial);
     int Idle();
     std::string ReadGame(const TGameEntry& entry, const TGameEntry* parent, const std::string& setPath,
-                         const std::string& parentPath, TLoaded& loaded);
-    int Notify(m1snd_callback_t callback, void* user, int event, void* data, int value);
+                         const std::string& parentPath, int rate, TLoaded& loaded);
+    // Calls the player's callback for an event of the given session, unless that session has ended.
+    int Notify(unsigned session, int event, void* data, int value);
+    // Ends the session: no callback starts after this, and one under way (on another thread) is
+    // waited for. Takes the lock as held and gives it back held.
+    void EndSessionLocked(std::unique_lock<std::mutex>& lock);
 
     std::mutex FLock;     // guards every field below; never held across a callback
     std::mutex FIdleLock; // one idle service at a time, so blocks are reported in order
 
     bool FInitDone = false;
+    unsigned FSession = 0;     // changes with every init and shutdown, to drop stale callbacks
+    int FCallbacksRunning = 0; // callbacks under way, on any thread
+    std::condition_variable FCallbacksDone;
     m1snd_callback_t FCallback = nullptr;
     void* FUser = nullptr;
     Catalogue FCatalogue;
