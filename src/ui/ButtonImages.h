@@ -25,11 +25,11 @@ struct TButtonImageRoles
     bool operator==(const TButtonImageRoles&) const = default;
 };
 
-// Cuts strip into stateCount images (width = strip width / count, at least one state) and scales
-// each to ScaleToDPI of its design size with ScaleBitmap; the pixels of each scaled image's
-// bottom-left colour become transparent. artScale says how many times its design size the strip
-// is drawn (a finer strip stays sharp on dense screens); 1 is a strip at design size. The images
-// carry dpi / 96 as their device pixel ratio. Empty for a missing strip or one too narrow to cut.
+// Cuts strip into stateCount images (at least one state) with CutImageStrip: each scaled to its
+// design size at dpi, keyed by its bottom-left colour, carrying dpi / 96 as its device pixel
+// ratio. artScale says how many times its design size the strip is drawn (a finer strip stays
+// sharp on dense screens); 1 is a strip at design size. Empty for a missing strip or one too
+// narrow to cut.
 TButtonImageList BuildButtonImageList(const QImage& strip, int stateCount, int dpi, int artScale = 1);
 
 // Normal image 0; disabled 1 with two states or more; pressed 2 with three or more; held down 3
