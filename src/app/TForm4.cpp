@@ -2,6 +2,8 @@
 // the naming scheme check, the folder pickers and the ROM folder list with its drag and drop.
 #include "TForm4.h"
 
+#include "DialogHelpers.h"
+
 #include "OptionsTexts.h"
 #include "Settings.h"
 #include "TFolderItemDelegate.h"
@@ -31,22 +33,6 @@ namespace {
 constexpr int CreationRaise = 14;
 // Design pixels added to the widest folder text for the list's horizontal extent.
 constexpr int ExtentPadding = 6;
-
-// The monitor that holds most of a window: the one under its centre, else the one Qt assigned.
-const QScreen* MonitorOf(const QWidget& window)
-{
-    if (const QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center()))
-        return screen;
-    return window.screen();
-}
-
-// The Japanese counterpart of a font, so that folder names of a Japanese system show correctly.
-QFont JapaneseFont(QFont font)
-{
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), font.family()});
-    return font;
-}
 
 QString PlatformFolderPicker(QWidget* parent, const QString& caption, const QString& startFolder)
 {

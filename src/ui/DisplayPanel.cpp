@@ -228,7 +228,8 @@ void TDisplayPanel::DrawDisplay(bool advance)
 void TDisplayPanel::ComposeAll(const TFrameKey& key)
 {
     ComposeBase(key);
-    FShownBase = FPanelBase;
+    // A buffer of its own: the changes are drawn into the base and copied here as they are shown.
+    FShownBase = FPanelBase.copy();
     FFullPending = true;
     if (FClientSize.width() < 1 || FClientSize.height() < 1)
         return;
@@ -298,6 +299,11 @@ QRect ToQRect(const TPanelRect& r)
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
 
+// Where the meter and the three icons are drawn.
+const QRect MeterPart(QPoint(8, 7), QPoint(29, 151));
+const QRect IconsPart(QPoint(NormIconRect.Left, NormIconRect.Top),
+                      QPoint(NextIconRect.Right - 1, NextIconRect.Bottom - 1));
+
 // The labels and values under the rows, to the panel's right and bottom edges.
 constexpr TPanelRect InfoRect{40, 80, BaseWidth, BaseHeight};
 
@@ -328,24 +334,31 @@ QRect TDisplayPanel::TextAreaRect(int area) const
         .intersected(FPanelView.rect());
 }
 
+QRect TDisplayPanel::DigitsPart(const TFrameKey& key) const
+{
+    int right = DigitLeft;
+    for (int cell : key.Cells)
+        right += std::max(0, cell == CellColon ? FTheme.Values.COLON_WIDTH : FTheme.Values.DIGIT_WIDTH);
+    return QRect(QPoint(DigitLeft, DigitTop),
+                 QPoint(std::max(DigitLeft, right) - 1, DigitTop + DigitHeight - 1));
+}
+
 bool TDisplayPanel::AreaOverBackground(int area, const TFrameKey& key) const
 {
     const TPanelRect& r = area == taTitle ? TitleRect : area == taSong ? SongRect : InfoRect;
-    // The base's parts: meter, icons and as far as the digit cells reach with this theme.
-    int digitRight = DigitLeft;
-    for (int cell : key.Cells)
-        digitRight += std::max(0, cell == CellColon ? FTheme.Values.COLON_WIDTH : FTheme.Values.DIGIT_WIDTH);
-    const std::array<QRect, 3> parts{
-        QRect(QPoint(8, 7), QPoint(29, 151)),
-        QRect(QPoint(NormIconRect.Left, NormIconRect.Top),
-              QPoint(NextIconRect.Right - 1, NextIconRect.Bottom - 1)),
-        QRect(QPoint(DigitLeft, DigitTop),
-              QPoint(std::max(DigitLeft, digitRight) - 1, DigitTop + DigitHeight - 1))};
     const QRect reach = ToQRect(r).adjusted(-4, -4, 4, 4);
-    for (const QRect& part : parts)
-        if (part.intersects(reach))
-            return false;
-    return true;
+    return !MeterPart.intersects(reach) && !IconsPart.intersects(reach) && !DigitsPart(key).intersects(reach);
+}
+
+void TDisplayPanel::RestoreBackground(const QRect& rect)
+{
+    const QImage& back = FTheme.BackBitmap;
+    // As the whole frame does it: black where a small background does not reach.
+    if (back.width() < BaseWidth || back.height() < BaseHeight)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::memset(FPanelBase.scanLine(y) + rect.left() * 3, 0, std::size_t(rect.width()) * 3);
+    CopyRect24(FPanelBase, rect.left(), rect.top(), back, rect.left(), rect.top(), rect.width(),
+               rect.height());
 }
 
 void TDisplayPanel::ComposeChanges(const TFrameKey& key)
@@ -357,14 +370,32 @@ void TDisplayPanel::ComposeChanges(const TFrameKey& key)
         return;
     }
     std::vector<QRect> shown;
-    if (key.Cells != FLastKey.Cells || key.Meter != FLastKey.Meter || !(key.Icons == FLastKey.Icons)) {
+    const auto showBase = [&](const QRect& rect) {
+        CopyRect24(FShownBase, rect.left(), rect.top(), FPanelBase, rect.left(), rect.top(), rect.width(),
+                   rect.height());
+        CopyToRgb32(FPanelBase, FBase32, rect);
+        shown.push_back(ViewRectOf(rect));
+        ScaleBitmapRegion(FBase32, FPanelView, shown.back());
+    };
+    if (key.Cells != FLastKey.Cells || DigitsPart(key).intersects(IconsPart)) {
+        // Digit cells blend with what lies under them: the base is composed again from its
+        // background, and what differs from the base last compared is shown.
         ComposeBase(key);
-        for (const QRect& rect : ChangedTiles(FPanelBase, FShownBase)) {
-            CopyToRgb32(FPanelBase, FBase32, rect);
-            shown.push_back(ViewRectOf(rect));
-            ScaleBitmapRegion(FBase32, FPanelView, shown.back());
+        for (const QRect& rect : ChangedTiles(FPanelBase, FShownBase))
+            showBase(rect);
+    } else {
+        // Nothing else is drawn where the meter and the icons are (the digits start right of the
+        // meter and, checked above, end left of the icons): each is drawn again alone.
+        if (key.Meter != FLastKey.Meter) {
+            RestoreBackground(MeterPart);
+            DrawMeter(FPanelBase, FTheme, FMeter, FSettings.Peaks);
+            showBase(MeterPart);
         }
-        FShownBase = FPanelBase;
+        if (!(key.Icons == FLastKey.Icons)) {
+            RestoreBackground(IconsPart);
+            DrawIcons(FPanelBase, FTheme, key.Icons);
+            showBase(IconsPart);
+        }
     }
 
     std::array<bool, taCount> redraw{key.Title != FLastKey.Title, key.Song != FLastKey.Song,

@@ -104,6 +104,10 @@ private:
     // scaled background (no part of the base reaches into it).
     QRect TextAreaRect(int area) const;
     bool AreaOverBackground(int area, const TFrameKey& key) const;
+    // How far the digit cells reach with this theme, in base pixels.
+    QRect DigitsPart(const TFrameKey& key) const;
+    // The background (or black beyond a small one) back into a rectangle of the base.
+    void RestoreBackground(const QRect& rect);
     // A rectangle of base pixels to the view pixels that depend on it.
     QRect ViewRectOf(const QRect& baseRect) const;
     void DrawTextAreas(const TFrameKey& key, const std::array<bool, taCount>& areas);
