@@ -5,9 +5,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace {
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports every step of a failed probe on the terminal through its error handler; while SDL
+// looks for a device the handler is a silent one, so that a machine without sound hears only our
+// own line about it. SDL loads ALSA itself: opening it here reaches the same copy.
+class QuietAlsa
+{
+public:
+    QuietAlsa()
+    {
+        FLibrary = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (FLibrary)
+            FSetHandler = reinterpret_cast<SetHandler>(dlsym(FLibrary, "snd_lib_error_set_handler"));
+        if (FSetHandler)
+            FSetHandler(&SilentAlsaError);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+    ~QuietAlsa()
+    {
+        // Later errors, if any, are ALSA's to tell again.
+        if (FSetHandler)
+            FSetHandler(nullptr);
+        if (FLibrary)
+            dlclose(FLibrary);
+    }
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* FLibrary = nullptr;
+    SetHandler FSetHandler = nullptr;
+};
 
 // SDL's audio subsystem is process-wide; the first sink brings it up and it stays up.
 bool StartSdlAudio()
@@ -32,6 +67,7 @@ AudioSink::AudioSink(int rate) : FRate(rate), FLast(std::chrono::steady_clock::n
     const char* choice = std::getenv("M1_AUDIO");
     if (choice && std::strcmp(choice, "none") == 0)
         return;
+    QuietAlsa quiet;
     if (!StartSdlAudio())
         return;
     SDL_AudioSpec want{}, have{};

@@ -16,14 +16,17 @@
 #include "TPaintBox.h"
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
+#include "TrayTip.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <cmath>
 
@@ -33,6 +36,22 @@ int To96(int pixels, const QWidget& w)
 {
     const double dpi = w.logicalDpiX() > 0 ? w.logicalDpiX() : 96;
     return static_cast<int>(std::lround(pixels * 96.0 / dpi));
+}
+
+// Into the topmost band or out of it. A window already on screen changes its band where it is:
+// setting a widget's flags would hide it and show it again, moved and activated.
+void SetTopmost(QWidget& window, bool on)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (flags == window.windowFlags())
+        return;
+    if (QWindow* handle = window.windowHandle()) {
+        window.overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window.setWindowFlags(flags);
+    }
 }
 
 bool OnDesktop(const QPoint& point)
@@ -68,6 +87,9 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     FApp.FormCreate(GeometryOf(main), QLocale::system().territory() == QLocale::Japan);
     main.SetAppDir(FApp.AppDir);
     main.AttachEvents(*this, *this, *this);
+    main.AttachOutputVolume(FOutputVolume);
+    // The Track List's icon is also the tray icon.
+    FForms.TrackList.setWindowIcon(QIcon(QStringLiteral(":/controls/tracklist_icon.png")));
     // Always on top is a window flag: set while the window is still hidden, it needs no second showing.
     main.setWindowFlag(Qt::WindowStaysOnTopHint, FApp.Settings.AlwaysOnTop);
     // The display keeps its frame rate best with a precise timer; 17 ms until a rate is read.
@@ -80,6 +102,7 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     // fills its gain label.
     FForms.TrackList.FormCreate(FApp.Player, FApp.Settings, *this);
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
+    main.SetRepeatDown(FApp.Settings.RepeatOne);
 
     // TForm3: filter lists, the stored layout and the ROM states (status file or quick scan).
     FForms.RomBrowser.AttachHost(*this);
@@ -104,6 +127,7 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
 
 TWindowHost::~TWindowHost()
 {
+    FForms.Main.DetachOutputVolume();
     // The windows go in the reverse order of their creation; the ROM Browser's end writes the
     // ROM status file while the catalogue still exists.
     QString error;
@@ -132,7 +156,7 @@ TMainGeometry TWindowHost::GeometryOf(const QWidget& window)
 void TWindowHost::FormShow()
 {
     TSettings& s = FApp.Settings;
-    // The output volume is read here once the volume control exists.
+    FForms.Main.ReadSystemVolume();
     FCore.Player.SetHexNumber(s.Hexadecimal);
     // The theme is in place before the first paint; its messages wait for the window to be seen.
     FThemeMessages = FForms.Main.LoadTheme(s.ThemeName);
@@ -170,7 +194,7 @@ void TWindowHost::FormShown()
         FForms.Mixer.show();
     FTimer1.start();
     FApp.StartIdleThread();
-    // Always on top was set as a window flag before the first showing.
+    ApplyAlwaysOnTop(s.AlwaysOnTop);
 }
 
 void TWindowHost::FormClose()
@@ -195,18 +219,193 @@ bool TWindowHost::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TWindowHost::ApplicationMinimized(bool minimized)
 {
-    FForms.Main.SetAppMinimized(minimized);
+    TForm1& main = FForms.Main;
+    main.SetAppMinimized(minimized);
     if (minimized) {
-        // The tool windows go with the application; the main window's task bar entry brings all back.
         FForms.TrackList.hide();
         FForms.Mixer.hide();
+        // Without a notification area the task bar entry stays: it is the only way back.
+        if (FApp.Settings.MinimizeToSysTray && TForm1::TrayAvailable()) {
+            FTrayTip = TrayTipForNewIcon(FTrayTip);
+            main.MakeTrayIcon(ShownTrayTip(FTrayTip), FForms.TrackList.windowIcon());
+            main.hide();
+        }
         return;
     }
+    if (main.TrayIconShown())
+        main.DeleteTrayIcon();
     if (FApp.Settings.ShowMixer)
         FForms.Mixer.show();
     if (FApp.Settings.ShowTrackList)
         FForms.TrackList.show();
-    FForms.Main.activateWindow();
+    main.activateWindow();
+}
+
+void TWindowHost::FormActivate()
+{
+    ApplyAlwaysOnTop(FApp.Settings.AlwaysOnTop);
+}
+
+void TWindowHost::ApplicationActivated()
+{
+    if (!FForms.Options.isVisible() && !FForms.RomBrowser.isVisible())
+        ApplyAlwaysOnTop(FApp.Settings.AlwaysOnTop);
+}
+
+void TWindowHost::ApplyAlwaysOnTop(bool on)
+{
+    FForms.Main.SetAlwaysOnTopTick(on);
+    QWidget* const windows[] = {&FForms.Main, &FForms.TrackList, &FForms.Mixer};
+    for (QWidget* window : windows)
+        SetTopmost(*window, on);
+    for (QWidget* window : windows)
+        if (window->isVisible())
+            window->raise();
+}
+
+void TWindowHost::MainButtonClick(TMainButtonId button, bool down)
+{
+    TPlayer& player = FCore.Player;
+    switch (button) {
+    case TMainButtonId::Rec:
+        player.btnRecClick(down);
+        break;
+    case TMainButtonId::Prev:
+        player.btnPrevClick();
+        break;
+    case TMainButtonId::Play:
+        player.btnPlayClick();
+        break;
+    case TMainButtonId::Pause:
+        player.btnPauseClick();
+        break;
+    case TMainButtonId::Stop:
+        player.btnStopClick();
+        break;
+    case TMainButtonId::Next:
+        player.btnNextClick(true);
+        break;
+    case TMainButtonId::Load:
+        FLoader.btnLoadClick();
+        break;
+    case TMainButtonId::Repeat:
+        player.btnRepeatClick(down);
+        break;
+    case TMainButtonId::List:
+        player.btnListClick();
+        break;
+    case TMainButtonId::Mixer:
+        btnMixerClick();
+        break;
+    }
+}
+
+void TWindowHost::btnMixerClick()
+{
+    // Closing only hides the Mixer; its close and show keep MIXING.
+    if (FForms.Mixer.isVisible())
+        FForms.Mixer.close();
+    else
+        FForms.Mixer.show();
+}
+
+void TWindowHost::popNormalizeClick()
+{
+    FCore.Player.SetNormalize(!FApp.Player.NormalizeActive);
+    FApp.Settings.Normalize = FApp.Player.NormalizeActive;
+}
+
+void TWindowHost::popListModeClick()
+{
+    if (FApp.Player.HasList)
+        ToggleListMode();
+}
+
+void TWindowHost::popAutoMoveClick()
+{
+    FApp.Settings.AutoMoveOn = !FApp.Settings.AutoMoveOn;
+}
+
+void TWindowHost::actHexNumberExecute()
+{
+    ToggleHexNumber();
+}
+
+void TWindowHost::actAlwaysTopExecute()
+{
+    FApp.Settings.AlwaysOnTop = !FApp.Settings.AlwaysOnTop;
+    ApplyAlwaysOnTop(FApp.Settings.AlwaysOnTop);
+}
+
+void TWindowHost::Options1Click()
+{
+    ShowOptions();
+}
+
+void TWindowHost::TrackListFontChanged()
+{
+    FForms.TrackList.ApplyListFont();
+}
+
+void TWindowHost::TrayDoubleClick()
+{
+    if (FForms.RomBrowser.isVisible() || FForms.Options.isVisible())
+        return;
+    TForm1& main = FForms.Main;
+    main.DeleteTrayIcon();
+    // Showing the window restores the application (the window's state change).
+    main.showNormal();
+    main.raise();
+    main.activateWindow();
+}
+
+TTrayMenuState TWindowHost::TrayMenuState()
+{
+    return ::TrayMenuState(FTransportEnabled, FForms.Options.isVisible(), FForms.RomBrowser.isVisible());
+}
+
+void TWindowHost::TrayMenuClick(TTrayItem item)
+{
+    TPlayer& player = FCore.Player;
+    switch (item) {
+    case TTrayItem::Previous:
+        player.btnPrevClick();
+        break;
+    case TTrayItem::Play:
+        player.btnPlayClick();
+        break;
+    case TTrayItem::Pause:
+        player.btnPauseClick();
+        break;
+    case TTrayItem::Stop:
+        player.btnStopClick();
+        break;
+    case TTrayItem::Next:
+        player.btnNextClick(true);
+        break;
+    case TTrayItem::Load:
+        FLoader.btnLoadClick();
+        break;
+    case TTrayItem::Options:
+        popOptionsClick();
+        break;
+    case TTrayItem::Exit:
+        popExitClick();
+        break;
+    }
+}
+
+void TWindowHost::popOptionsClick()
+{
+    ShowOptionsNonModal();
+}
+
+void TWindowHost::popExitClick()
+{
+    FForms.Main.DeleteTrayIcon();
+    FForms.Main.raise();
+    // The window's closing runs the program's end and asks the application to quit.
+    FForms.Main.close();
 }
 
 void TWindowHost::StoreWindowGeometry()
@@ -254,8 +453,9 @@ bool TWindowHost::eventFilter(QObject* watched, QEvent* event)
 
 void TWindowHost::ModifyTrayIcon(const QString& tip)
 {
-    // The notification-area icon shows it once the tray exists.
     FTrayTip = tip;
+    if (FForms.Main.TrayIconShown())
+        FForms.Main.SetTrayTip(ShownTrayTip(tip));
 }
 
 void TWindowHost::ProcessMessages()
@@ -265,8 +465,8 @@ void TWindowHost::ProcessMessages()
 
 void TWindowHost::SetTransportEnabled(bool enabled)
 {
-    // The transport buttons follow this once the main window has them.
     FTransportEnabled = enabled;
+    FForms.Main.SetTransportEnabled(enabled);
 }
 
 void TWindowHost::StartTimer1()
@@ -291,9 +491,9 @@ void TWindowHost::MinimizeApplication()
     FForms.Main.showMinimized();
 }
 
-void TWindowHost::ChangeVolume(int)
+void TWindowHost::ChangeVolume(int delta)
 {
-    // The output volume comes with the main window's volume control.
+    FForms.Main.ChangeVolume(delta);
 }
 
 void TWindowHost::Load()
@@ -308,9 +508,9 @@ std::optional<int> TWindowHost::ShowRomBrowser()
     return FForms.RomBrowser.ChosenGame();
 }
 
-void TWindowHost::SetLoadEnabled(bool)
+void TWindowHost::SetLoadEnabled(bool enabled)
 {
-    // The Load button follows this once the main window has it; the loader refuses a second load.
+    FForms.Main.SetLoadEnabled(enabled);
 }
 
 void TWindowHost::DisableMixer()
@@ -335,7 +535,7 @@ void TWindowHost::SelectTrackListRow(int index)
 
 void TWindowHost::ShowWavLogging(bool on)
 {
-    // The Rec button follows this once the main window has it.
+    FForms.Main.SetRecDown(on);
     FForms.Main.setWindowTitle(on ? InstanceName + QStringLiteral(" - [Wave Logging]") : InstanceName);
 }
 
@@ -384,13 +584,17 @@ void TWindowHost::StopScrolling()
 
 bool TWindowHost::TrayIconShown() const
 {
-    // The notification-area icon comes with the main window's menus; until then it is never shown.
-    return false;
+    return FForms.Main.TrayIconShown();
 }
 
 void TWindowHost::DeleteTrayIcon()
 {
-    // Nothing is shown yet (see TrayIconShown).
+    TForm1& main = FForms.Main;
+    main.DeleteTrayIcon();
+    // The icon was the way back to a window hidden for the tray: the window takes its place in the
+    // task bar again, still minimised.
+    if (!main.isVisible())
+        main.showMinimized();
 }
 
 void TWindowHost::SetTimerInterval(int ms)

@@ -13,6 +13,7 @@
 #include "TOptionsWindows.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
+#include "TPulseVolume.h"
 #include "TRomBrowserHost.h"
 #include "TTrackListControl.h"
 #include "TTrackListEvents.h"
@@ -57,6 +58,27 @@ public:
     void FormClose() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void ApplicationMinimized(bool minimized) override;
+    void FormActivate() override;
+    void ApplicationActivated() override;
+    void MainButtonClick(TMainButtonId button, bool down) override;
+
+    // The main window's context menu.
+    void popNormalizeClick() override;
+    void popListModeClick() override;
+    void popAutoMoveClick() override;
+    void actHexNumberExecute() override;
+    void actAlwaysTopExecute() override;
+    void Options1Click() override;
+    void TrackListFontChanged() override;
+
+    // The tray icon and its menu.
+    void TrayDoubleClick() override;
+    TTrayMenuState TrayMenuState() override;
+    void TrayMenuClick(TTrayItem item) override;
+
+    // The main window, the Track List and the Mixer into the topmost band (on) or out of it, then
+    // each to the top of its band; nothing is moved, resized or activated.
+    void ApplyAlwaysOnTop(bool on);
 
     // What the player asks of the main window.
     void ModifyTrayIcon(const QString& tip) override;
@@ -127,11 +149,15 @@ private:
     // Any key or click brings the display timer back to its full rate.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void StoreWindowGeometry();
+    void btnMixerClick();
+    void popOptionsClick();
+    void popExitClick();
 
     TOstrelApp& FApp;
     TForms FForms;
     TPlayerCore FCore;
     TGameLoader FLoader;
+    TPulseVolume FOutputVolume;
     TTrackListControl FTrackListControl;
     TOptions FOptions;
     QTimer FTimer1;

@@ -1,7 +1,23 @@
 // TMainWindowEvents: what the main window's own events hand to the program.
 #pragma once
 
+#include "MainButtons.h"
+#include "MainMenus.h"
+
 #include <Qt>
+
+// The items of the tray menu that act.
+enum class TTrayItem
+{
+    Previous,
+    Play,
+    Pause,
+    Stop,
+    Next,
+    Load,
+    Options,
+    Exit
+};
 
 // Implemented by the object that joins the windows to the logic; every call comes on the GUI thread.
 class TMainWindowEvents
@@ -16,4 +32,25 @@ public:
     virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) = 0;
     // The main window was minimised (true) or restored (false): the application with it.
     virtual void ApplicationMinimized(bool minimized) = 0;
+    // The main window was activated (FormActivate), or the application was (ApplicationEvents1Activate).
+    virtual void FormActivate() = 0;
+    virtual void ApplicationActivated() = 0;
+
+    // A button was clicked; down is a toggle button's state after the click.
+    virtual void MainButtonClick(TMainButtonId button, bool down) = 0;
+
+    // The context menu.
+    virtual void popNormalizeClick() = 0;
+    virtual void popListModeClick() = 0;
+    virtual void popAutoMoveClick() = 0;
+    virtual void actHexNumberExecute() = 0;
+    virtual void actAlwaysTopExecute() = 0;
+    virtual void Options1Click() = 0;
+    // The font dialog confirmed a new TrackListFont, already in the settings.
+    virtual void TrackListFontChanged() = 0;
+
+    // The tray icon and its menu.
+    virtual void TrayDoubleClick() = 0;
+    virtual TTrayMenuState TrayMenuState() = 0;
+    virtual void TrayMenuClick(TTrayItem item) = 0;
 };

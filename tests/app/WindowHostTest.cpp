@@ -9,6 +9,7 @@
 #include "TForm4.h"
 #include "TForm5.h"
 #include "TForm6.h"
+#include "TMainButton.h"
 #include "TOstrelApp.h"
 #include "TOwnerDrawListBox.h"
 #include "TPaintBox.h"
@@ -281,6 +282,175 @@ TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)
     EXPECT_TRUE(FForm6->isVisible());
     EXPECT_FALSE(FForm1->DisplayPanel().AppMinimized);
     FForm1->close();
+}
+
+// The transport buttons follow the game; Rec follows logging, Repeat the REPEAT_ONE setting.
+TEST_F(WindowHostTest, ButtonsFollowThePlayerAndActOnIt)
+{
+    Start("REPEAT_ONE:=ON\r\n");
+    Show();
+    TMainButton* rec = FForm1->Button(TMainButtonId::Rec);
+    TMainButton* repeat = FForm1->Button(TMainButtonId::Repeat);
+    EXPECT_TRUE(repeat->isChecked());
+    for (TMainButtonId id : TransportButtons)
+        EXPECT_FALSE(FForm1->Button(id)->isEnabled());
+    EXPECT_FALSE(FHost->TrayMenuState().Transport);
+
+    FHost->SetTransportEnabled(true);
+    for (TMainButtonId id : TransportButtons)
+        EXPECT_TRUE(FForm1->Button(id)->isEnabled());
+    EXPECT_TRUE(FHost->TrayMenuState().Transport);
+
+    rec->click();
+    EXPECT_TRUE(rec->isChecked());
+    EXPECT_TRUE(FApp->Player.WavLogging);
+    EXPECT_EQ(FForm1->windowTitle(), InstanceName + QStringLiteral(" - [Wave Logging]"));
+    EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
+              (TEngineCall{"SetOption", M1_OPT_WAV_LOG, 1, 0, 0, {}}));
+    // A load raises the button with logging off.
+    FHost->ShowWavLogging(false);
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_EQ(FForm1->windowTitle(), InstanceName);
+
+    repeat->click();
+    EXPECT_FALSE(FApp->Settings.RepeatOne);
+    FHost->SetLoadEnabled(false);
+    EXPECT_FALSE(FForm1->Button(TMainButtonId::Load)->isEnabled());
+    FHost->SetLoadEnabled(true);
+
+    // The arrow keys step the volume like the wheel.
+    const int before = FForm1->Volume().Volume();
+    FHost->FormKeyDown(Qt::Key_Up, Qt::NoModifier);
+    EXPECT_EQ(FForm1->Volume().Volume(), before + 2048);
+    FHost->FormKeyDown(Qt::Key_Down, Qt::NoModifier);
+    FHost->FormKeyDown(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(FForm1->Volume().Volume(), 0);
+    FForm1->close();
+    EXPECT_TRUE(SavedIni().contains("REPEAT_ONE:=OFF\r\n"));
+}
+
+TEST_F(WindowHostTest, MixerButtonShowsAndHidesTheMixer)
+{
+    Start("MIXING:=ON\r\n");
+    Show();
+    ASSERT_TRUE(FForm6->isVisible());
+    FForm1->Button(TMainButtonId::Mixer)->click();
+    EXPECT_FALSE(FForm6->isVisible());
+    EXPECT_FALSE(FApp->Settings.ShowMixer);
+    FForm1->Button(TMainButtonId::Mixer)->click();
+    EXPECT_TRUE(FForm6->isVisible());
+    EXPECT_TRUE(FApp->Settings.ShowMixer);
+    FForm1->close();
+}
+
+// Each item of the context menu changes what the settings file keeps; always on top puts the
+// three player windows into the topmost band and takes them out again.
+TEST_F(WindowHostTest, ContextMenuItemsChangeTheSettingsThatAreSaved)
+{
+    Start("NORMALIZE:=ON\r\nHEXADECIMAL:=OFF\r\nAUTO_MOVE_ON:=ON\r\nALWAYS_ON_TOP:=OFF\r\nLIST:=ON\r\n"
+          "MIXING:=ON\r\n");
+    Show();
+    for (const char* name : {"popNormalize", "popHexNumber", "popAutoMove", "Alwaysontop1"})
+        FForm1->MenuItem(QLatin1String(name))->trigger();
+    EXPECT_FALSE(FApp->Player.NormalizeActive);
+    for (QWidget* window : {static_cast<QWidget*>(&*FForm1), static_cast<QWidget*>(&*FForm2),
+                            static_cast<QWidget*>(&*FForm6)}) {
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint) << window->objectName().toStdString();
+        EXPECT_TRUE(window->isVisible()); // the band changed without hiding anything
+    }
+    EXPECT_TRUE(FForm1->MenuItem(QStringLiteral("Alwaysontop1"))->isChecked());
+
+    // List mode belongs to a loaded track list: without one the item does nothing.
+    FForm1->MenuItem(QStringLiteral("popListMode"))->trigger();
+    EXPECT_FALSE(FApp->Player.ListMode);
+    FApp->Player.HasList = true;
+    FForm1->MenuItem(QStringLiteral("popListMode"))->trigger();
+    EXPECT_TRUE(FApp->Player.ListMode);
+
+    FForm1->close();
+    const QByteArray saved = SavedIni();
+    for (const char* line :
+         {"NORMALIZE:=OFF\r\n", "HEXADECIMAL:=ON\r\n", "AUTO_MOVE_ON:=OFF\r\n", "ALWAYS_ON_TOP:=ON\r\n"})
+        EXPECT_TRUE(saved.contains(line)) << line;
+}
+
+TEST_F(WindowHostTest, AlwaysOnTopComesOffAgain)
+{
+    Start("ALWAYS_ON_TOP:=ON\r\nLIST:=ON\r\n");
+    Show();
+    EXPECT_TRUE(FForm2->windowFlags() & Qt::WindowStaysOnTopHint);
+    FForm1->MenuItem(QStringLiteral("Alwaysontop1"))->trigger();
+    EXPECT_FALSE(FForm1->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(FForm2->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(FForm1->MenuItem(QStringLiteral("Alwaysontop1"))->isChecked());
+    EXPECT_TRUE(FForm1->isVisible());
+    FForm1->close();
+}
+
+// The tip of a shown icon follows the song line, cut; a double click restores the program unless
+// the ROM Browser is open.
+TEST_F(WindowHostTest, TrayIconTipAndDoubleClick)
+{
+    Start(QByteArray());
+    Show();
+    FForm1->MakeTrayIcon(QStringLiteral("OstrelM1"), FForm2->windowIcon());
+    EXPECT_FALSE(FForm2->windowIcon().isNull());
+    const QString line = QStringLiteral("sf2: ") + QString(65, QLatin1Char('x'));
+    FHost->ModifyTrayIcon(line);
+    EXPECT_EQ(FHost->TrayTip(), line);
+    EXPECT_EQ(FForm1->TrayIconTip(), line.left(60) + QStringLiteral("..."));
+
+    FForm3->show();
+    FHost->TrayDoubleClick();
+    EXPECT_TRUE(FForm1->TrayIconShown());
+    FForm3->hide();
+    FHost->TrayDoubleClick();
+    EXPECT_FALSE(FForm1->TrayIconShown());
+    EXPECT_TRUE(FForm1->isVisible());
+    FForm1->close();
+}
+
+// Without a notification area minimising keeps the main window (the only way back) and hides the
+// tool windows; restoring brings back only those the settings show.
+TEST_F(WindowHostTest, MinimisingWithoutATrayKeepsTheMainWindow)
+{
+    ASSERT_FALSE(TForm1::TrayAvailable());
+    Start("MINIMIZE_TO_SYSTRAY:=ON\r\nLIST:=ON\r\nMIXING:=OFF\r\n");
+    Show();
+    FForm1->showMinimized();
+    EXPECT_TRUE(FForm1->isVisible());
+    EXPECT_FALSE(FForm1->TrayIconShown());
+    EXPECT_FALSE(FForm2->isVisible());
+    FForm1->showNormal();
+    EXPECT_TRUE(FForm2->isVisible());
+    EXPECT_FALSE(FForm6->isVisible());
+    FForm1->close();
+}
+
+// The Options dialog switching the tray off while the program sits there: the window comes back to
+// the task bar, still minimised, so that there is always a way back.
+TEST_F(WindowHostTest, RemovingTheIconGivesTheWindowBackToTheTaskBar)
+{
+    Start(QByteArray());
+    Show();
+    FForm1->showMinimized();
+    FForm1->MakeTrayIcon(QStringLiteral("OstrelM1"), FForm2->windowIcon());
+    FForm1->hide(); // as minimising to a tray leaves it
+    FHost->DeleteTrayIcon();
+    EXPECT_FALSE(FHost->TrayIconShown());
+    EXPECT_TRUE(FForm1->isVisible());
+    EXPECT_TRUE(FForm1->isMinimized());
+    FForm1->close();
+}
+
+TEST_F(WindowHostTest, TrayExitEndsTheProgram)
+{
+    Start(QByteArray());
+    Show();
+    FForm1->MenuItem(QStringLiteral("popExit"))->trigger();
+    EXPECT_FALSE(FForm1->isVisible());
+    EXPECT_FALSE(FApp->ThreadOn());
+    EXPECT_EQ(FEngine.Calls().back().Op, "Shutdown");
 }
 
 // The Track List takes its place and size from the settings and gives them back at exit, in
