@@ -31,8 +31,9 @@ constexpr TVgmChip OtherChips[] = {
     {0xB8, "SCSP"},    {0xC0, "WonderSwan"}, {0xC4, "VSU"},      {0xC8, "SAA1099"}, {0xCC, "ES5503"},
     {0xD0, "ES5506"},  {0xD8, "X1-010"},     {0xDC, "C352"},     {0xE0, "GA20"}};
 
-// Clocks above these made libgme 0.6.3 assert (SN76489 from about 16 MHz) or render far slower
-// than real time (YM2612); real hardware runs at 3.58 and 7.67 MHz.
+// Clocks outside these made libgme 0.6.3 assert (SN76489 at 1 Hz and from about 16 MHz) or render
+// far slower than real time (YM2612); real hardware runs at 3.58 and 7.67 MHz.
+constexpr uint32_t MinClock = 10000;
 constexpr uint32_t MaxPsgClock = 8000000;
 constexpr uint32_t MaxFmClock = 10000000;
 
@@ -145,9 +146,9 @@ std::string CheckVgm(const std::vector<uint8_t>& d, std::vector<std::string>& wa
     // names the FM chip, which libgme then takes for a YM2612 when it sees its commands).
     const uint32_t psg = Le32(d, 0x0C);
     const uint32_t fm = version >= 0x110 && dataStart >= 0x30 ? Le32(d, 0x2C) : 0;
-    if (psg > MaxPsgClock)
+    if (psg > MaxPsgClock || (psg != 0 && psg < MinClock))
         return "the VGM gives the SN76489 an impossible clock of " + std::to_string(psg) + " Hz";
-    if (fm > MaxFmClock)
+    if (fm > MaxFmClock || (fm != 0 && fm < MinClock))
         return "the VGM gives the YM2612 an impossible clock of " + std::to_string(fm) + " Hz";
     std::vector<std::string> others;
     for (const TVgmChip& chip : OtherChips) {
@@ -203,7 +204,7 @@ std::string CheckGbs(const std::vector<uint8_t>& d)
 }
 
 // HES: the data block's size and address must describe bytes the file holds and the HuC6280 can
-// address (a 2 MB ROM space).
+// address (libgme maps a 1 MB ROM space).
 std::string CheckHes(const std::vector<uint8_t>& d)
 {
     if (d.size() < 0x20)
@@ -213,7 +214,7 @@ std::string CheckHes(const std::vector<uint8_t>& d)
     const uint64_t size = Le32(d, 0x14), addr = Le32(d, 0x18);
     if (size > d.size() - 0x20)
         return "the HES data block is larger than the file";
-    if (addr >= (2u << 20) || addr + size > (2u << 20))
+    if (addr >= (1u << 20) || addr + size > (1u << 20))
         return "the HES data block lies outside the ROM space";
     return {};
 }

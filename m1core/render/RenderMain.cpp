@@ -112,6 +112,7 @@ int main(int argc, char** argv)
         Send(Failed, 0, 0, "the renderer cannot confine itself (" + error + ")");
         return 4;
     }
+    Send(Ready);
 
     std::unique_ptr<SongRenderer> song;
     for (;;) {

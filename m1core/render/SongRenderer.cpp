@@ -101,8 +101,10 @@ Music_Emu* SongRenderer::NewEmu(bool multi, std::string* error)
     return emu;
 }
 
-bool SongRenderer::Open(std::vector<uint8_t> data, std::string* error)
+bool SongRenderer::Open(std::vector<uint8_t> data, std::string* errorOut)
 {
+    std::string ignored;
+    std::string* error = errorOut ? errorOut : &ignored;
     FData = std::move(data);
     if (FData.size() >= 2 && FData[0] == 0x1F && FData[1] == 0x8B &&
         !InflateGzip(FData, RenderProtocol::MaxMusicBytes, error))
@@ -155,8 +157,10 @@ bool SongRenderer::StartEmu(TEmu& e)
     return true;
 }
 
-bool SongRenderer::Start(int track, const std::vector<int>& levels, std::string* error)
+bool SongRenderer::Start(int track, const std::vector<int>& levels, std::string* errorOut)
 {
+    std::string ignored;
+    std::string* error = errorOut ? errorOut : &ignored;
     for (TEmu& e : FActive)
         Delete(e);
     for (TEmu& e : FPending)
@@ -399,15 +403,16 @@ void SongRenderer::CatchUp(double seconds)
             double t0 = Seconds();
             if (t0 >= until)
                 return;
+            // libgme's cost is lumpy (resamplers run in chunks): slices follow an average cost
+            // per frame and grow at most twofold, so that one slice stays near a quarter of the time.
             int64_t n = std::min<int64_t>(FPosition - e.Position, FCatchSlice);
             FScratch.resize(static_cast<size_t>(n) * width);
             gme_play(e.Emu, static_cast<int>(n * width), FScratch.data());
             e.Position += n;
-            // Slices sized to a quarter of the time given, so that a request never waits long.
-            double took = Seconds() - t0;
-            if (took > 0)
-                FCatchSlice =
-                    std::clamp<int64_t>(static_cast<int64_t>(n * (seconds / 4) / took), 256, 1 << 16);
+            const double took = Seconds() - t0;
+            FFrameCost = FFrameCost * 0.75 + took / static_cast<double>(n) * 0.25;
+            const int64_t fit = static_cast<int64_t>(seconds / 4 / std::max(FFrameCost, 1e-9));
+            FCatchSlice = std::clamp<int64_t>(std::min(fit, FCatchSlice * 2), 64, 1 << 15);
         }
         inStep &= e.Position == FPosition;
     }

@@ -78,6 +78,7 @@ private:
     std::vector<int32_t> FMix;
     int64_t FPosition = 0;
     int64_t FSilentFrames = 0;
-    int64_t FCatchSlice = 2048;
+    int64_t FCatchSlice = 256;
+    double FFrameCost = 1e-5; // seconds per frame of the emulators catching up
     bool FEnded = false;
 };

@@ -24,10 +24,11 @@ constexpr int LatencyBlocks = 47;
 constexpr int LatencyMilliseconds = 200;
 // ROM files larger than this are not music the engine can play; refuse rather than exhaust memory.
 constexpr uint64_t MaxRomSize = RenderProtocol::MaxMusicBytes;
-// A request asks for at most this many blocks, and a renderer that owes an answer for longer than
-// the deadline (24 blocks, about 100 ms, the output queue holding 47) is killed. A renderer's very
-// first answer may also take its start-up time.
-constexpr int RequestBlocks = 12;
+// A request asks for at most 8 blocks (about 34 ms), and a renderer that owes an answer for longer
+// than the deadline of 24 blocks (about 100 ms; the output queue holds 47) is killed: it must
+// render at a third of real time at least. A renderer's very first answer may also take its
+// start-up time.
+constexpr int RequestBlocks = 8;
 constexpr int DeadlineBlocks = 24;
 constexpr auto Deadline = std::chrono::milliseconds(DeadlineBlocks * LatencyMilliseconds / LatencyBlocks);
 constexpr auto StartUpAllowance = std::chrono::milliseconds(500);
@@ -210,7 +211,8 @@ std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const
                                TLoaded& loaded, std::vector<std::string>& warnings)
 {
     const std::string set = "set " + entry.Name + ": ";
-    bool fresh = true; // its first answer may include its start-up
+    // A renderer still starting up (not yet greeted) may take its start-up time on top.
+    bool fresh = !renderer->Ready();
     for (size_t i = 0; i < loaded.Songs.size(); ++i) {
         const std::string file = " (" + loaded.SongNames[i] + ")";
         const MusicMemory& music = *loaded.Songs[i];
@@ -218,7 +220,8 @@ std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const
             !renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd())) {
             // Not the music's doing: the renderer ended before it was asked anything. One more.
             std::string error;
-            renderer = fresh ? RendererProcess::Spawn(rate, &error) : nullptr;
+            renderer = i == 0 ? RendererProcess::Spawn(rate, &error) : nullptr;
+            fresh = true;
             if (!renderer)
                 return set + "the emulator cannot be started" + (error.empty() ? "" : " (" + error + ")");
             if (!renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd()))
@@ -504,7 +507,8 @@ void Engine::PumpRendererLocked(std::vector<int16_t>& heard, int& blocks)
     }
     if (!FRenderer || FEnded)
         return;
-    if (!FExpect.empty() && now - FWaitingSince > Deadline) {
+    if (!FExpect.empty() &&
+        now - FWaitingSince > Deadline + (FRenderer->Ready() ? Deadline * 0 : StartUpAllowance)) {
         RenderFailedLocked("stopped responding");
         return;
     }

@@ -11,7 +11,7 @@ namespace RenderProtocol {
 
 constexpr int ControlFd = 3;
 constexpr int SampleFd = 4;
-// The most frames one render request may ask for (at 192 kHz, 12 blocks of 817 frames).
+// The most frames one render request may ask for (at 192 kHz, 20 blocks of 817 frames).
 constexpr int MaxRequestFrames = 16384;
 constexpr int SampleMemoryBytes = MaxRequestFrames * 2 * 2;
 // Largest payload of one packet: voice names, levels, warnings and error texts all fit.
@@ -22,16 +22,17 @@ constexpr uint64_t MaxMusicBytes = 64u << 20;
 enum TType : uint32_t
 {
     // engine -> renderer
-    Open = 1,   // fd attached; Arg[0] = data size. Answer: Opened or Failed
-    Start = 2,  // Arg[0] = track; payload: one level byte per voice. Answer: Started or Failed
-    Levels = 3, // payload: one level byte per voice. No answer
-    Render = 4, // Arg[0] = frames, Arg[1] = block size in frames. Answer: Rendered
-                // renderer -> engine
+    Open = 1,       // fd attached; Arg[0] = data size. Answer: Opened or Failed
+    Start = 2,      // Arg[0] = track; payload: one level byte per voice. Answer: Started or Failed
+    Levels = 3,     // payload: one level byte per voice. No answer
+    Render = 4,     // Arg[0] = frames, Arg[1] = block size in frames. Answer: Rendered
+                    // renderer -> engine
     Opened = 101,   // Arg[0] = tracks, Arg[1] = voices; payload: voice names, each ended by '\n'
     Started = 102,  // no arguments
     Rendered = 103, // Arg[0] = frames written to the sample memory, Arg[1] = 1 when the song ended
     Failed = 104,   // payload: the reason, in English
-    Warning = 105   // payload: a warning of the emulator, sent before the answer it came with
+    Warning = 105,  // payload: a warning of the emulator, sent before the answer it came with
+    Ready = 106     // sent once, unasked, when the renderer has confined itself and waits for requests
 };
 
 struct TRenderHeader

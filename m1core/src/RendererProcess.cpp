@@ -1,7 +1,9 @@
 // RendererProcess: spawning, talking to and ending the renderer process.
 #include "RendererProcess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -155,6 +157,37 @@ bool RendererProcess::Send(uint32_t type, int a0, int a1, int tag, const std::st
 
 RendererProcess::TReceive RendererProcess::Receive(int milliseconds, TRenderHeader& header,
                                                    std::string& payload)
+{
+    // The start-up greeting is no answer to anything.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        TReceive got = Take(static_cast<int>(std::max<int64_t>(0, left.count())), header, payload);
+        if (got != TReceive::Answer || header.Type != RenderProtocol::Ready)
+            return got;
+        FReady = true;
+    }
+}
+
+bool RendererProcess::Ready()
+{
+    if (!FReady) {
+        TRenderHeader h;
+        char packet[sizeof h];
+        // Only a greeting at the head of the queue is taken; an answer stays there for Receive.
+        if (recv(FSocket, packet, sizeof packet, MSG_PEEK | MSG_DONTWAIT) >= static_cast<ssize_t>(sizeof h)) {
+            std::memcpy(&h, packet, sizeof h);
+            if (h.Type == RenderProtocol::Ready) {
+                recv(FSocket, packet, sizeof packet, MSG_DONTWAIT | MSG_TRUNC);
+                FReady = true;
+            }
+        }
+    }
+    return FReady;
+}
+
+RendererProcess::TReceive RendererProcess::Take(int milliseconds, TRenderHeader& header, std::string& payload)
 {
     pollfd p{FSocket, POLLIN, 0};
     int ready;

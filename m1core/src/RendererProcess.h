@@ -38,11 +38,16 @@ public:
     pid_t Pid() const { return FPid; }
     // False once the process has ended (it is then reaped).
     bool Alive();
+    // True once the renderer has said it is confined and waiting (never waits for it).
+    bool Ready();
 
 private:
     RendererProcess() = default;
 
+    TReceive Take(int milliseconds, RenderProtocol::TRenderHeader& header, std::string& payload);
+
     pid_t FPid = -1;
+    bool FReady = false;
     int FSocket = -1;
     int16_t* FSamples = nullptr;
 };
