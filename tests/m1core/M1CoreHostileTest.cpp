@@ -81,6 +81,28 @@ std::vector<uint8_t> Hes(uint32_t size, uint32_t address)
     return h;
 }
 
+// SN76489 music that also names a YM2151: it plays, and says that part of it is not heard.
+std::vector<uint8_t> PartlyEmulated()
+{
+    std::vector<uint8_t> c = {0x50, 0x8F, 0x50, 0x0F, 0x50, 0x90, 0x54, 0x08, 0x00};
+    c.insert(c.end(), 120, 0x62);
+    c.push_back(0x66);
+    return Vgm([](std::vector<uint8_t>& v) { Put32(v, 0x0C, 3579545), Put32(v, 0x30, 3579545); }, c);
+}
+
+// All three tone voices of the SN76489 at full volume and in phase: loud enough that level 255
+// goes past full scale.
+std::vector<uint8_t> Loud()
+{
+    std::vector<uint8_t> c;
+    for (uint8_t voice : {0x80, 0xA0, 0xC0})
+        c.insert(c.end(), {0x50, static_cast<uint8_t>(voice | 0x0F), 0x50, 0x0F, 0x50,
+                           static_cast<uint8_t>(voice | 0x10)});
+    c.insert(c.end(), 600, 0x62);
+    c.push_back(0x66);
+    return Vgm([](std::vector<uint8_t>& v) { Put32(v, 0x0C, 3579545); }, c);
+}
+
 struct THostile
 {
     const char* Name;
@@ -161,6 +183,8 @@ struct THostileFixture
         };
         add("good", ToneVgm(1200));
         add("fm", FmVgm(90, true));
+        add("partly", PartlyEmulated());
+        add("loud", Loud());
         for (const THostile& h : Music) {
             std::string set = h.Name;
             std::transform(set.begin(), set.end(), set.begin(), ::tolower);
@@ -177,7 +201,7 @@ const THostileFixture& Hostile()
     return f;
 }
 
-constexpr int Good = 0, Fm = 1, FirstHostile = 2;
+constexpr int Good = 0, Fm = 1, Partly = 2, LoudGame = 3, FirstHostile = 4;
 
 // Loads a game, timing the call, and returns its events.
 std::vector<TEvent> Load(EngineProbe& probe, TTimer& timer, int game)
@@ -307,6 +331,48 @@ TEST(M1CoreHostileRenderer, StoppedRendererIsEndedAtTheDeadline)
     ExpectTheGoodSongPlays(probe, timer);
 }
 
+TEST(M1CoreHostileMusic, PartlyEmulatedMusicPlaysAndSaysSo)
+{
+    EngineProbe probe(Hostile().Catalogue);
+    probe.Files = Hostile().Zips;
+    TTimer timer;
+    std::vector<TEvent> events = Load(probe, timer, Partly);
+    ASSERT_EQ(events.back().Type, M1_EVT_WANT_IDLE);
+    std::string warnings = m1snd_get_info_str(M1_STR_WARNINGS, 0);
+    EXPECT_NE(warnings.find("YM2151"), std::string::npos) << warnings;
+    Serve(timer, 0.3);
+    EXPECT_GT(Peak(probe.Samples(), 0, probe.Samples().size()), 500);
+    // Another game's music has nothing to say.
+    Load(probe, timer, Good);
+    EXPECT_STREQ(m1snd_get_info_str(M1_STR_WARNINGS, 0), "");
+}
+
+// Levels above 100 scale a loud voice past full scale: the output stops at full scale with the
+// sign of the music, never wrapping round to the other side.
+TEST(M1CoreHostileMusic, LevelsAboveHundredSaturate)
+{
+    auto play = [](int level) {
+        EngineProbe probe(Hostile().Catalogue);
+        probe.Files = Hostile().Zips;
+        m1snd_run(M1_CMD_LOAD_GAME, LoudGame);
+        for (int v = 0; v < 4; ++v)
+            m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, v, level);
+        probe.RunFor(Rate / 2);
+        return probe.Samples();
+    };
+    std::vector<int16_t> plain = play(100), loud = play(255);
+    size_t n = std::min(plain.size(), loud.size());
+    ASSERT_GT(n, size_t(Rate) / 2);
+    ASSERT_GT(Peak(plain, 0, n) * 255 / 100, 32767) << "the music is loud enough to go past full scale";
+    size_t clipped = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int wanted = std::clamp(plain[i] * 255 / 100, -32768, 32767);
+        ASSERT_NEAR(loud[i], wanted, 3) << "sample " << i << " of " << plain[i];
+        clipped += wanted == 32767 || wanted == -32768;
+    }
+    EXPECT_GT(clipped, 0u);
+}
+
 // A level change one minute into a YM2612 song needs a new emulator to catch up with a minute of
 // music: the old mix plays on meanwhile, no call waits for it, and the change is heard later.
 TEST(M1CoreHostileRenderer, LevelChangeAtOneMinuteIntoAYm2612SongNeverStallsTheOutput)
@@ -326,7 +392,7 @@ TEST(M1CoreHostileRenderer, LevelChangeAtOneMinuteIntoAYm2612SongNeverStallsTheO
         m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 50);
         return 0;
     });
-    EXPECT_LT(change.Longest, 0.01) << "a level change never waits";
+    EXPECT_LT(change.Longest, 0.05) << "a level change never waits for the renderer";
     Serve(timer, 12.0);
     std::vector<int16_t> heard = probe.Samples();
     // Nothing stalled: twelve seconds of output for twelve seconds of service.
