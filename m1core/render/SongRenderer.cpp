@@ -24,6 +24,10 @@ constexpr int SilenceSeconds = 6;
 // depth too small to change a sample: that path keeps voice v on pair v and matches the normal mix.
 constexpr int MultiPairs = 8;
 constexpr double MultiDepth = 1e-6;
+// That path mixes eight voices of seven buffers each whatever the file: about 100 ns a frame here,
+// dozens of times what a cheap format costs on its own. It pays only where one emulator per level
+// would cost more.
+constexpr double MultiCostPerFrame = 100e-9;
 
 int PopCount(uint32_t x)
 {
@@ -180,20 +184,14 @@ bool SongRenderer::Start(int track, const std::vector<int>& levels, std::string*
         FEnded = true;
         return false;
     }
-    // At the start every emulator is in step: build the planned set at once.
-    bool allDefault = std::all_of(FLevels.begin(), FLevels.end(), [](int l) { return l == DefaultLevel; });
+    // At the start every emulator is in step: build the wanted set at once.
     std::vector<TEmu> wanted;
-    if (FMultiForm && !allDefault) {
+    const auto groups = Groups();
+    if (WantMulti(groups.size())) {
         wanted.push_back(TEmu{nullptr, true, AllVoices(), DefaultLevel});
     } else {
-        for (int level = 1; level <= 255; ++level) {
-            uint32_t voices = 0;
-            for (size_t v = 0; v < FLevels.size(); ++v)
-                if (FLevels[v] == level)
-                    voices |= 1u << v;
-            if (voices)
-                wanted.push_back(TEmu{nullptr, false, voices, level});
-        }
+        for (const auto& [voices, level] : groups)
+            wanted.push_back(TEmu{nullptr, false, voices, level});
         if (wanted.empty()) // every voice at 0: one muted emulator still tells time and the end
             wanted.push_back(TEmu{nullptr, false, 0, 0});
     }
@@ -212,6 +210,27 @@ bool SongRenderer::Start(int track, const std::vector<int>& levels, std::string*
         FActive.push_back(e);
     }
     return true;
+}
+
+std::vector<std::pair<uint32_t, int>> SongRenderer::Groups() const
+{
+    std::vector<std::pair<uint32_t, int>> groups;
+    // Where silence ends a song, the voices at 0 are still emulated (together), so that the end is
+    // judged on the whole music.
+    for (int level = FMultiForm ? 0 : 1; level <= 255; ++level) {
+        uint32_t voices = 0;
+        for (size_t v = 0; v < FLevels.size(); ++v)
+            if (FLevels[v] == level)
+                voices |= 1u << v;
+        if (voices)
+            groups.emplace_back(voices, level);
+    }
+    return groups;
+}
+
+bool SongRenderer::WantMulti(size_t groups) const
+{
+    return FMultiForm && groups > 1 && static_cast<double>(groups - 1) * FEmuFrameCost > MultiCostPerFrame;
 }
 
 void SongRenderer::SetLevels(const std::vector<int>& levels)
@@ -242,28 +261,21 @@ void SongRenderer::Plan()
         *level = found < 0 ? 0 : found;
         return true;
     };
-    bool allDefault = std::all_of(FLevels.begin(), FLevels.end(), [](int l) { return l == DefaultLevel; });
-
     std::vector<TPlanned> plan;
-    if (FMultiForm) {
-        // The music itself judges the end: such a format is never split by muting; its
-        // multi-channel emulator takes over as soon as a level leaves the default.
-        if (allDefault) {
-            plan.clear(); // the single emulator of every voice plays on unchanged
-        } else {
-            plan.push_back(TPlanned{AllVoices(), DefaultLevel, -1, -1});
-        }
+    auto groups = Groups();
+    if (WantMulti(groups.size())) {
+        plan.push_back(TPlanned{AllVoices(), DefaultLevel, -1, -1});
     } else {
         // What can change at once: a voice at 0 is muted where it sounds (a muted voice that is
         // never heard again needs no history), and an emulator whose voices now share one level
-        // takes that level.
+        // takes that level. The emulator of the voices at 0 keeps them: it judges silence.
         bool exact = true;
+        uint32_t silent = 0;
+        for (size_t v = 0; v < FLevels.size(); ++v)
+            if (FLevels[v] == 0)
+                silent |= 1u << v;
         for (TEmu& e : FActive) {
-            uint32_t silent = 0;
-            for (size_t v = 0; v < FLevels.size(); ++v)
-                if (FLevels[v] == 0)
-                    silent |= 1u << v;
-            if (e.Voices & silent) {
+            if (e.Level > 0 && (e.Voices & silent) && e.Voices != (e.Voices & silent)) {
                 e.Voices &= ~silent;
                 gme_mute_voices(e.Emu, static_cast<int>(~e.Voices));
             }
@@ -272,16 +284,6 @@ void SongRenderer::Plan()
                 e.Level = level;
             else
                 exact = false;
-        }
-        // What is wanted: one emulator per level in use.
-        std::vector<std::pair<uint32_t, int>> groups;
-        for (int level = 1; level <= 255; ++level) {
-            uint32_t voices = 0;
-            for (size_t v = 0; v < FLevels.size(); ++v)
-                if (FLevels[v] == level)
-                    voices |= 1u << v;
-            if (voices)
-                groups.emplace_back(voices, level);
         }
         // A voice back from 0 may only be heard again from an emulator that never muted it.
         uint32_t covered = 0;
@@ -428,21 +430,28 @@ bool SongRenderer::Render(int16_t* out, int frames)
         return true;
     }
     bool ended = false;
-    bool judged = false; // silence is judged on the music, not on what the levels leave of it
+    // Silence is judged on the music, not on what the levels leave of it: on the sum of every
+    // voice at its own level, where the formats that end by silence have every voice emulated.
+    uint32_t present = 0;
+    for (const TEmu& e : FActive)
+        present |= e.Multi ? AllVoices() : e.Voices;
+    const bool judged = FMultiForm && present == AllVoices();
     bool silent = true;
+    const double t0 = Seconds();
+    int normal = 0;
     if (FActive.size() == 1 && !FActive[0].Multi && FActive[0].Level == DefaultLevel) {
         // The usual case: one emulator, nothing to mix.
         TEmu& e = FActive[0];
         gme_play(e.Emu, static_cast<int>(samples), out);
         ended = gme_track_ended(e.Emu);
         e.Position += frames;
-        if (FMultiForm) {
-            judged = true;
-            for (size_t i = 0; i < samples && silent; ++i)
-                silent = std::abs(out[i]) < SilenceThreshold;
-        }
+        normal = 1;
+        for (size_t i = 0; judged && i < samples && silent; ++i)
+            silent = std::abs(out[i]) < SilenceThreshold;
     } else {
         FMix.assign(samples, 0);
+        if (judged)
+            FMusic.assign(samples, 0);
         for (TEmu& e : FActive) {
             if (e.Multi) {
                 const size_t width = MultiPairs * 2;
@@ -451,7 +460,6 @@ bool SongRenderer::Render(int16_t* out, int frames)
                 int gain[MultiPairs];
                 for (int v = 0; v < MultiPairs; ++v)
                     gain[v] = v < VoiceCount() ? FLevels[v] : 0;
-                judged = true;
                 for (int f = 0; f < frames; ++f) {
                     const int16_t* frame = FScratch.data() + static_cast<size_t>(f) * width;
                     int32_t music[2] = {0, 0}, heard[2] = {0, 0};
@@ -460,24 +468,33 @@ bool SongRenderer::Render(int16_t* out, int frames)
                             music[c] += frame[v * 2 + c];
                             heard[c] += frame[v * 2 + c] * gain[v];
                         }
-                    FMix[f * 2] = heard[0] / DefaultLevel;
-                    FMix[f * 2 + 1] = heard[1] / DefaultLevel;
-                    silent = silent && std::abs(music[0]) < SilenceThreshold &&
-                             std::abs(music[1]) < SilenceThreshold;
+                    FMix[f * 2] += heard[0] / DefaultLevel;
+                    FMix[f * 2 + 1] += heard[1] / DefaultLevel;
+                    if (judged)
+                        FMusic[f * 2] += music[0], FMusic[f * 2 + 1] += music[1];
                 }
             } else {
                 FScratch.resize(samples);
                 gme_play(e.Emu, static_cast<int>(samples), FScratch.data());
+                ++normal;
                 if (e.Voices && e.Level > 0)
                     for (size_t i = 0; i < samples; ++i)
                         FMix[i] += FScratch[i] * e.Level / DefaultLevel;
+                if (judged)
+                    for (size_t i = 0; i < samples; ++i)
+                        FMusic[i] += FScratch[i];
             }
             ended = ended || gme_track_ended(e.Emu);
             e.Position += frames;
         }
         for (size_t i = 0; i < samples; ++i)
             out[i] = Saturate(FMix[i]);
+        for (size_t i = 0; judged && i < samples && silent; ++i)
+            silent = std::abs(FMusic[i]) < SilenceThreshold;
     }
+    // What one emulator costs a frame, for the choice of the multi-channel emulator.
+    if (normal == static_cast<int>(FActive.size()))
+        FEmuFrameCost = FEmuFrameCost * 0.9 + (Seconds() - t0) / (static_cast<double>(frames) * normal) * 0.1;
     FPosition += frames;
     FSilentFrames = judged && silent ? FSilentFrames + frames : 0;
     if (FSilentFrames >= static_cast<int64_t>(SilenceSeconds) * FRate)

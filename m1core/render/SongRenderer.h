@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Music_Emu;
@@ -57,6 +58,8 @@ private:
     Music_Emu* NewEmu(bool multi, std::string* error);
     bool StartEmu(TEmu& e);
     void Delete(TEmu& e);
+    std::vector<std::pair<uint32_t, int>> Groups() const;
+    bool WantMulti(size_t groups) const;
     void Plan();
     void Switch();
     void NoteWarning(Music_Emu* emu);
@@ -75,10 +78,11 @@ private:
     std::vector<TEmu> FPending; // started from the track start, catching up
     std::vector<TPlanned> FPlan;
     std::vector<int16_t> FScratch;
-    std::vector<int32_t> FMix;
+    std::vector<int32_t> FMix, FMusic;
     int64_t FPosition = 0;
     int64_t FSilentFrames = 0;
     int64_t FCatchSlice = 256;
     double FFrameCost = 1e-5; // seconds per frame of the emulators catching up
+    double FEmuFrameCost = 0; // seconds per frame of one playing emulator (0: not yet known)
     bool FEnded = false;
 };

@@ -2,6 +2,7 @@
 // host lives, the events are the promised ones, no call waits past the renderer's deadline and the
 // next load plays normally.
 #include "EngineProbe.h"
+#include "MusicFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,7 @@ struct THostileFixture
         add("fm", FmVgm(90, true));
         add("partly", PartlyEmulated());
         add("loud", Loud());
+        add("nsf", MakeMusicFixtures()[0].Data);
         for (const THostile& h : Music) {
             std::string set = h.Name;
             std::transform(set.begin(), set.end(), set.begin(), ::tolower);
@@ -201,7 +203,7 @@ const THostileFixture& Hostile()
     return f;
 }
 
-constexpr int Good = 0, Fm = 1, Partly = 2, LoudGame = 3, FirstHostile = 4;
+constexpr int Good = 0, Fm = 1, Partly = 2, LoudGame = 3, Nsf = 4, FirstHostile = 5;
 
 // Loads a game, timing the call, and returns its events.
 std::vector<TEvent> Load(EngineProbe& probe, TTimer& timer, int game)
@@ -371,6 +373,24 @@ TEST(M1CoreHostileMusic, LevelsAboveHundredSaturate)
         clipped += wanted == 32767 || wanted == -32768;
     }
     EXPECT_GT(clipped, 0u);
+}
+
+// NSF ends by silence. With every sounding voice at 0 the output is silent, but the music is not:
+// the song plays on past libgme's six seconds of silence.
+TEST(M1CoreHostileMusic, SilenceIsJudgedOnTheMusicNotOnTheLevels)
+{
+    EngineProbe probe(Hostile().Catalogue);
+    probe.Files = Hostile().Zips;
+    TTimer timer;
+    Load(probe, timer, Nsf);
+    ASSERT_EQ(m1snd_get_info_int(M1_INT_NUM_CHANNELS, 0), 5);
+    for (int v = 0; v < 4; ++v) // the DMC voice, silent in this music, stays at 100
+        m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, v, 0);
+    Serve(timer, 7.0);
+    EXPECT_GT(probe.Samples().size() / 2, size_t(Rate) * 6);
+    EXPECT_EQ(Peak(probe.Samples(), 0, probe.Samples().size()), 0);
+    EXPECT_EQ(probe.SongEnds(), 0);
+    EXPECT_LT(timer.Longest, CallLimitSeconds);
 }
 
 // A level change one minute into a YM2612 song needs a new emulator to catch up with a minute of

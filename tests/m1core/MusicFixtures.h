@@ -1,4 +1,4 @@
-// MusicFixtures: small music files of our own in every format libgme plays, for the benchmarks.
+// MusicFixtures: small music files of our own in the formats libgme plays, for tests and benchmarks.
 #pragma once
 
 #include <cstdint>
