@@ -73,6 +73,11 @@ bool EnterSandbox(std::string* error)
           SCMP_SYS(sigaltstack),   SCMP_SYS(getpid),     SCMP_SYS(gettid),          SCMP_SYS(tgkill),
           SCMP_SYS(exit),          SCMP_SYS(exit_group), SCMP_SYS(restart_syscall), SCMP_SYS(sched_yield)})
         allow(call);
+    // The sanitizers' runtimes start threads of their own.
+    if (Sanitized)
+        for (int call :
+             {SCMP_SYS(clone), SCMP_SYS(clone3), SCMP_SYS(set_robust_list), SCMP_SYS(sched_getaffinity)})
+            allow(call);
     // A renderer that tries to start another program is not confused but hostile: end it.
     for (int call : {SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(ptrace)})
         ok = ok && seccomp_rule_add(ctx, SCMP_ACT_KILL_PROCESS, call, 0) == 0;

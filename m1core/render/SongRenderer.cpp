@@ -230,7 +230,8 @@ std::vector<std::pair<uint32_t, int>> SongRenderer::Groups() const
 
 bool SongRenderer::WantMulti(size_t groups) const
 {
-    return FMultiForm && groups > 1 && static_cast<double>(groups - 1) * FEmuFrameCost > MultiCostPerFrame;
+    const double cost = FEmuFrames > 0 ? FEmuSeconds / static_cast<double>(FEmuFrames) : 0;
+    return FMultiForm && groups > 1 && static_cast<double>(groups - 1) * cost > MultiCostPerFrame;
 }
 
 void SongRenderer::SetLevels(const std::vector<int>& levels)
@@ -263,7 +264,8 @@ void SongRenderer::Plan()
     };
     std::vector<TPlanned> plan;
     auto groups = Groups();
-    if (WantMulti(groups.size())) {
+    const bool multi = WantMulti(groups.size());
+    if (multi) {
         plan.push_back(TPlanned{AllVoices(), DefaultLevel, -1, -1});
     } else {
         // What can change at once: a voice at 0 is muted where it sounds (a muted voice that is
@@ -334,13 +336,13 @@ void SongRenderer::Plan()
         if (p.Active >= 0)
             continue;
         auto it = std::find_if(FPending.begin(), FPending.end(), [&](const TEmu& e) {
-            return e.Emu && e.Voices == p.Voices && e.Multi == FMultiForm;
+            return e.Emu && e.Voices == p.Voices && e.Multi == multi;
         });
         if (it != FPending.end()) {
             pending.push_back(*it);
             it->Emu = nullptr;
         } else {
-            pending.push_back(TEmu{nullptr, FMultiForm, p.Voices, p.Level});
+            pending.push_back(TEmu{nullptr, multi, p.Voices, p.Level});
         }
         p.Pending = static_cast<int>(pending.size()) - 1;
     }
@@ -398,23 +400,25 @@ void SongRenderer::CatchUp(double seconds)
                 return;
         }
     }
-    const int width = FMultiForm ? MultiPairs * 2 : 2;
     bool inStep = true;
     for (TEmu& e : FPending) {
         while (e.Position < FPosition) {
             double t0 = Seconds();
             if (t0 >= until)
                 return;
-            // libgme's cost is lumpy (resamplers run in chunks): slices follow an average cost
-            // per frame and grow at most twofold, so that one slice stays near a quarter of the time.
+            // libgme's cost is lumpy (it emulates a buffer's length at a time): slices follow the
+            // cost per frame over the whole catch-up and grow at most twofold, so that one slice
+            // stays near a quarter of the time given.
+            const int width = e.Multi ? MultiPairs * 2 : 2;
             int64_t n = std::min<int64_t>(FPosition - e.Position, FCatchSlice);
             FScratch.resize(static_cast<size_t>(n) * width);
             gme_play(e.Emu, static_cast<int>(n * width), FScratch.data());
             e.Position += n;
-            const double took = Seconds() - t0;
-            FFrameCost = FFrameCost * 0.75 + took / static_cast<double>(n) * 0.25;
-            const int64_t fit = static_cast<int64_t>(seconds / 4 / std::max(FFrameCost, 1e-9));
-            FCatchSlice = std::clamp<int64_t>(std::min(fit, FCatchSlice * 2), 64, 1 << 15);
+            FCatchFrames += n;
+            FCatchSeconds += Seconds() - t0;
+            const double cost = std::max(FCatchSeconds / static_cast<double>(FCatchFrames), 1e-10);
+            const int64_t fit = static_cast<int64_t>(seconds / 4 / cost);
+            FCatchSlice = std::clamp<int64_t>(std::min(fit, FCatchSlice * 2), 64, 1 << 16);
         }
         inStep &= e.Position == FPosition;
     }
@@ -493,8 +497,11 @@ bool SongRenderer::Render(int16_t* out, int frames)
             silent = std::abs(FMusic[i]) < SilenceThreshold;
     }
     // What one emulator costs a frame, for the choice of the multi-channel emulator.
-    if (normal == static_cast<int>(FActive.size()))
-        FEmuFrameCost = FEmuFrameCost * 0.9 + (Seconds() - t0) / (static_cast<double>(frames) * normal) * 0.1;
+    // (averaged over the song: libgme emulates a buffer's length at a time, so blocks vary a lot).
+    if (normal == static_cast<int>(FActive.size())) {
+        FEmuSeconds += Seconds() - t0;
+        FEmuFrames += static_cast<int64_t>(frames) * normal;
+    }
     FPosition += frames;
     FSilentFrames = judged && silent ? FSilentFrames + frames : 0;
     if (FSilentFrames >= static_cast<int64_t>(SilenceSeconds) * FRate)

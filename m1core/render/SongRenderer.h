@@ -82,7 +82,9 @@ private:
     int64_t FPosition = 0;
     int64_t FSilentFrames = 0;
     int64_t FCatchSlice = 256;
-    double FFrameCost = 1e-5; // seconds per frame of the emulators catching up
-    double FEmuFrameCost = 0; // seconds per frame of one playing emulator (0: not yet known)
+    int64_t FCatchFrames = 0; // frames caught up so far, and the time they took
+    double FCatchSeconds = 0;
+    double FEmuSeconds = 0; // time one playing emulator took for FEmuFrames frames
+    int64_t FEmuFrames = 0;
     bool FEnded = false;
 };

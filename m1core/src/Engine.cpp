@@ -94,6 +94,7 @@ int Engine::Init(void* user, m1snd_callback_t callback)
     FCallback = callback;
     FUser = user;
     FStage.SetRate(FRate);
+    FStage.SnapFade();
     FBlockFrames = std::max(16, (FRate * LatencyMilliseconds / 1000 + LatencyBlocks / 2) / LatencyBlocks);
     FSink = std::make_unique<AudioSink>(FRate);
     // The device's own buffer is heard after the queue: together they make the latency.

@@ -393,6 +393,30 @@ TEST(M1CoreHostileMusic, SilenceIsJudgedOnTheMusicNotOnTheLevels)
     EXPECT_LT(timer.Longest, CallLimitSeconds);
 }
 
+// NSF emulates fast: a level change that needs a new emulator (one that catches up with the
+// song) is heard within a tenth of a second of output, and the voice stays in time.
+TEST(M1CoreHostileMusic, ALevelChangeOnACheapFormatIsHeardAtOnce)
+{
+    EngineProbe probe(Hostile().Catalogue);
+    probe.Files = Hostile().Zips;
+    TTimer timer;
+    Load(probe, timer, Nsf);
+    for (int v = 1; v < 5; ++v) // the first square alone
+        m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, v, 0);
+    Serve(timer, 1.5);
+    const size_t before = probe.Samples().size();
+    const int reference = Peak(probe.Samples(), before - Rate / 2 * 2, before);
+    ASSERT_GT(reference, 1000);
+    m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 30);
+    Serve(timer, 0.6);
+    std::vector<int16_t> heard = probe.Samples();
+    ASSERT_GT(heard.size(), before + Rate / 2 * 2);
+    // Within 100 ms of the output made after the change, the square sounds at 30 %.
+    const size_t at = before + Rate / 10 * 2;
+    EXPECT_NEAR(Peak(heard, at, heard.size()), reference * 0.3, reference * 0.05);
+    EXPECT_LT(timer.Longest, CallLimitSeconds);
+}
+
 // A level change one minute into a YM2612 song needs a new emulator to catch up with a minute of
 // music: the old mix plays on meanwhile, no call waits for it, and the change is heard later.
 TEST(M1CoreHostileRenderer, LevelChangeAtOneMinuteIntoAYm2612SongNeverStallsTheOutput)
