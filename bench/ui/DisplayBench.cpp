@@ -1,6 +1,6 @@
-// Speed of one display tick (meter step, compose, scale, texts, both rows scrolling) and of
-// ScaleBitmap beside stb_image_resize on the same frame. The tick's budget is 16 ms; the goals
-// are 1 ms at ratio 1 and 2 ms at ratio 2.
+// Speed of one display tick (meter step, compose, scale, texts, both rows scrolling; and with
+// nothing changing) and of ScaleBitmap beside stb_image_resize on the same frame. A busy tick's
+// goal is 0.25 ms at ratio 2.
 #include "DisplayPanel.h"
 #include "ImageScaling.h"
 #include "ThemeLoader.h"
@@ -16,7 +16,7 @@ namespace {
 class TNullHost : public IDisplayHost
 {
 public:
-    void BlitDisplay() override {}
+    void BlitDisplay(const QRect&) override {}
     void SetPanelCursor(TPanelCursor) override {}
     void SetPanelHint(const QString&, bool) override {}
     void StartWindowMove(QPoint) override {}
@@ -59,6 +59,28 @@ void BM_DisplayTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DisplayTick)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A tick with nothing loaded: the meter at rest, no row wider than its box.
+void BM_DisplayTickAtRest(benchmark::State& state)
+{
+    TThemeData theme;
+    TThemeLoader::LoadBuiltinBitmaps(theme);
+    TSettings settings;
+    TPlayerState player;
+    TDisplayTexts texts;
+    TMeterLevels levels;
+    TNullHost host;
+    TDisplayPanel panel(theme, settings, player, texts, levels, host);
+    panel.SetClientSize({376, 159}, qreal(state.range(0)));
+    for (int i = 0; i < 300; ++i)
+        panel.DrawDisplay(true);
+    for (auto _ : state) {
+        panel.StepMeter();
+        panel.DrawDisplay(true);
+        benchmark::DoNotOptimize(panel.PanelView().constBits());
+    }
+}
+BENCHMARK(BM_DisplayTickAtRest)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 QImage Frame()
 {

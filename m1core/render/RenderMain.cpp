@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace RenderProtocol;
 
@@ -24,18 +25,23 @@ constexpr double CatchUpSlice = 0.002;
 // The tag of the request being answered.
 int Tag = 0;
 
-bool Send(uint32_t type, int a0 = 0, int a1 = 0, const std::string& payload = {})
+bool SendBytes(uint32_t type, int a0, int a1, const void* payload, size_t size)
 {
-    char packet[sizeof(TRenderHeader) + MaxPayload];
+    static std::vector<char> packet(MaxPacket);
     TRenderHeader h;
     h.Type = type;
     h.Arg[0] = a0;
     h.Arg[1] = a1;
     h.Arg[2] = Tag;
-    h.Size = static_cast<uint32_t>(std::min<size_t>(payload.size(), MaxPayload));
-    std::memcpy(packet, &h, sizeof h);
-    std::memcpy(packet + sizeof h, payload.data(), h.Size);
-    return send(ControlFd, packet, sizeof h + h.Size, MSG_NOSIGNAL) >= 0;
+    h.Size = static_cast<uint32_t>(std::min<size_t>(size, packet.size() - sizeof h));
+    std::memcpy(packet.data(), &h, sizeof h);
+    std::memcpy(packet.data() + sizeof h, payload, h.Size);
+    return send(ControlFd, packet.data(), sizeof h + h.Size, MSG_NOSIGNAL) >= 0;
+}
+
+bool Send(uint32_t type, int a0 = 0, int a1 = 0, const std::string& payload = {})
+{
+    return SendBytes(type, a0, a1, payload.data(), std::min<size_t>(payload.size(), MaxPayload));
 }
 
 void SendWarnings(SongRenderer& song)
@@ -102,11 +108,19 @@ int main(int argc, char** argv)
         return 2;
     // Nothing but the socket, the sample memory and the standard streams stays open.
     close_range(SampleFd + 1, ~0u, 0);
-    void* shared = mmap(nullptr, SampleMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, SampleFd, 0);
-    if (shared == MAP_FAILED)
-        return 3;
-    close(SampleFd);
-    int16_t* samples = static_cast<int16_t*>(shared);
+    const bool inlineSamples = argc > 2 && std::strcmp(argv[2], "inline") == 0;
+    std::vector<int16_t> ownSamples;
+    int16_t* samples;
+    if (inlineSamples) {
+        ownSamples.resize(SampleMemoryBytes / 2);
+        samples = ownSamples.data();
+    } else {
+        void* shared = mmap(nullptr, SampleMemoryBytes, PROT_READ | PROT_WRITE, MAP_SHARED, SampleFd, 0);
+        if (shared == MAP_FAILED)
+            return 3;
+        close(SampleFd);
+        samples = static_cast<int16_t*>(shared);
+    }
     std::string error;
     if (!EnterSandbox(&error)) {
         Send(Failed, 0, 0, "the renderer cannot confine itself (" + error + ")");
@@ -182,7 +196,10 @@ int main(int argc, char** argv)
             }
             if (song)
                 SendWarnings(*song);
-            Send(Rendered, done, ended ? 1 : 0);
+            if (inlineSamples)
+                SendBytes(Rendered, done, ended ? 1 : 0, samples, static_cast<size_t>(done) * 4);
+            else
+                Send(Rendered, done, ended ? 1 : 0);
             break;
         }
         default:

@@ -1,8 +1,13 @@
 // Catalogue: reader of the engine's catalogue text file.
 #include "Catalogue.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +47,51 @@ std::string At(int line)
     return "line " + std::to_string(line) + ": ";
 }
 
+std::string MiB(uint64_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
 } // namespace
+
+bool Catalogue::ReadFile(const std::string& path, std::string& text, std::string& error)
+{
+    text.clear();
+    error.clear();
+    // Not blocking: a pipe at this path must not hold up the engine's start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        error = "it is not a regular file";
+    else if (static_cast<uint64_t>(st.st_size) > MaxCatalogueBytes)
+        error = "it is larger than " + MiB(MaxCatalogueBytes);
+    if (error.empty())
+        text.reserve(static_cast<size_t>(st.st_size));
+    // The file may grow while it is read; the bound holds all the same.
+    char chunk[65536];
+    while (error.empty()) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                error = std::strerror(errno);
+            break;
+        }
+        if (text.size() + static_cast<size_t>(n) > MaxCatalogueBytes)
+            error = "it is larger than " + MiB(MaxCatalogueBytes);
+        else
+            text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!error.empty())
+        text.clear();
+    return error.empty();
+}
 
 int Catalogue::FindGame(std::string_view name) const
 {
@@ -58,6 +107,13 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
     FBoards.clear();
     std::vector<std::string> messages;
     std::vector<TSection> sections;
+    if (text.size() > MaxCatalogueBytes) {
+        messages.push_back("the catalogue is larger than " + MiB(MaxCatalogueBytes) + "; no games are read");
+        return messages;
+    }
+    // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
 
     int lineNo = 0;
     while (!text.empty()) {
@@ -193,6 +249,13 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
                 sec.Error = at + "unknown key '" + key + "'";
             }
         }
+        uint64_t romBytes = 0;
+        for (const TRomFile& rom : game.Roms)
+            romBytes += rom.Size;
+        if (sec.Error.empty() && romBytes > MaxGameRomBytes)
+            sec.Error = At(sec.Line) + "the ROM files of game '" + game.Name + "' add up to " +
+                        std::to_string(romBytes) + " bytes, more than the " + MiB(MaxGameRomBytes) +
+                        " a game may have";
         if (sec.Error.empty() && !hasBoard)
             sec.Error = At(sec.Line) + "game '" + game.Name + "' names no board";
         if (sec.Error.empty() && game.Parent == game.Name)
@@ -208,19 +271,24 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
         }
     }
 
-    // A clone whose parent is unknown or itself a clone cannot be loaded; drop it.
-    std::vector<TGameEntry> kept;
-    for (TGameEntry& game : FGames) {
-        if (!game.Parent.empty()) {
-            auto it = gameIndex.find(game.Parent);
-            if (it == gameIndex.end() || !FGames[it->second].Parent.empty()) {
-                messages.push_back("game '" + game.Name + "' skipped: its parent '" + game.Parent +
-                                   "' is not a parent set of the catalogue");
-                continue;
-            }
+    // A clone whose parent is unknown or itself a clone cannot be loaded; drop it. Every game is
+    // judged against the entries as read, before any is moved, so that the order does not matter.
+    std::vector<bool> keep(FGames.size(), true);
+    for (size_t i = 0; i < FGames.size(); ++i) {
+        const TGameEntry& game = FGames[i];
+        if (game.Parent.empty())
+            continue;
+        auto it = gameIndex.find(game.Parent);
+        if (it == gameIndex.end() || !FGames[it->second].Parent.empty()) {
+            keep[i] = false;
+            messages.push_back("game '" + game.Name + "' skipped: its parent '" + game.Parent +
+                               "' is not a parent set of the catalogue");
         }
-        kept.push_back(std::move(game));
     }
+    std::vector<TGameEntry> kept;
+    for (size_t i = 0; i < FGames.size(); ++i)
+        if (keep[i])
+            kept.push_back(std::move(FGames[i]));
     FGames = std::move(kept);
 
     for (const TSection& sec : sections)

@@ -1,10 +1,16 @@
 // Catalogue: the games and boards the engine knows, read from its hand-editable text file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Bounds that keep a damaged or hostile file from exhausting memory, generous for real ones: the
+// largest catalogues of real game music are a few megabytes, a game's music files a few dozen.
+constexpr size_t MaxCatalogueBytes = size_t(16) << 20;
+constexpr uint64_t MaxGameRomBytes = uint64_t(256) << 20;
 
 struct TRomFile
 {
@@ -43,6 +49,9 @@ struct TGameEntry
 class Catalogue
 {
 public:
+    // Reads the catalogue file at path into text, refusing anything but a regular file of at most
+    // MaxCatalogueBytes; on failure returns false with the reason in error.
+    static bool ReadFile(const std::string& path, std::string& text, std::string& error);
     // Reads the text; every malformed entry is skipped and described in the returned messages.
     std::vector<std::string> Parse(std::string_view text);
 

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -65,31 +63,50 @@ TGameRef Split(int arg)
     return {(arg >> 16) & 0xFFFF, arg & 0xFFFF};
 }
 
+// Callbacks this thread is inside of: a shutdown called from one cannot wait for it.
+thread_local int CallbacksOnThisThread = 0;
+
 } // namespace
 
-int Engine::Notify(m1snd_callback_t callback, void* user, int event, void* data, int value)
+int Engine::Notify(unsigned session, int event, void* data, int value)
 {
-    return callback ? callback(user, static_cast<unsigned char>(event), data, value) : 0;
+    std::unique_lock lock(FLock);
+    if (session != FSession || !FInitDone || !FCallback)
+        return 0;
+    m1snd_callback_t callback = FCallback;
+    void* user = FUser;
+    ++FCallbacksRunning;
+    ++CallbacksOnThisThread;
+    lock.unlock();
+    int result = callback(user, static_cast<unsigned char>(event), data, value);
+    lock.lock();
+    --CallbacksOnThisThread;
+    if (--FCallbacksRunning == 0)
+        FCallbacksDone.notify_all();
+    return result;
+}
+
+void Engine::EndSessionLocked(std::unique_lock<std::mutex>& lock)
+{
+    ++FSession;
+    FCallbacksDone.wait(lock, [&] { return FCallbacksRunning <= CallbacksOnThisThread; });
 }
 
 int Engine::Init(void* user, m1snd_callback_t callback)
 {
     std::string path = CataloguePath();
-    std::string text;
-    if (std::ifstream in(path, std::ios::binary); in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
-    } else {
-        std::fprintf(stderr, "m1: the catalogue %s cannot be read; no games are known\n", path.c_str());
-    }
+    std::string text, error;
+    if (!Catalogue::ReadFile(path, text, error))
+        std::fprintf(stderr, "m1: the catalogue %s cannot be read (%s); no games are known\n", path.c_str(),
+                     error.c_str());
     Catalogue catalogue;
     for (const std::string& message : catalogue.Parse(text))
         std::fprintf(stderr, "m1: %s: %s\n", path.c_str(), message.c_str());
 
-    std::lock_guard lock(FLock);
+    std::unique_lock lock(FLock);
     if (FInitDone)
         StopGameLocked();
+    EndSessionLocked(lock);
     FCatalogue = std::move(catalogue);
     FCallback = callback;
     FUser = user;
@@ -107,15 +124,17 @@ int Engine::Init(void* user, m1snd_callback_t callback)
 
 void Engine::Shutdown()
 {
-    // The idle lock is not taken: an idle service still reporting blocks may be waiting for the
-    // very thread that shuts down. It works on copies, so it finishes safely.
-    std::lock_guard lock(FLock);
+    // The idle lock is not taken: an idle service reports its blocks without it and stops at the
+    // end of the session. A callback under way is waited for, so that none runs after we return;
+    // the player's callback must therefore not wait for the thread that shuts the engine down.
+    std::unique_lock lock(FLock);
     StopGameLocked();
     FSpare.reset();
     FSink.reset();
     FCallback = nullptr;
     FUser = nullptr;
     FInitDone = false;
+    EndSessionLocked(lock);
 }
 
 void Engine::StopGameLocked()
@@ -172,6 +191,15 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
 
     const std::string where = entry.Name + ".zip" + (parent ? " or " + parent->Name + ".zip" : "");
     loaded.Layout = entry.Layout;
+    // Every file is found and sized first, so that a game past the bound is refused before anything
+    // is read; files found by name have no size in the catalogue to bound them.
+    struct TFound
+    {
+        const RomArchive* Zip;
+        int64_t Index;
+    };
+    std::vector<TFound> found;
+    uint64_t total = 0;
     for (const TRomFile& rom : entry.Roms) {
         const RomArchive* zip = &own;
         int64_t index = own.Find(rom.Crc, rom.Name);
@@ -190,8 +218,16 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
         if (rom.Size != 0 && zip->EntrySize(index) != rom.Size)
             return set + "ROM file " + rom.Name + " has the wrong size " +
                    std::to_string(zip->EntrySize(index)) + " (expected " + std::to_string(rom.Size) + ")";
+        total += zip->EntrySize(index);
+        if (total > MaxGameRomBytes)
+            return set + "its ROM files hold more than the " + std::to_string(MaxGameRomBytes >> 20) +
+                   " MiB the engine loads for one game";
+        found.push_back({zip, index});
+    }
+    for (size_t i = 0; i < entry.Roms.size(); ++i) {
+        const TRomFile& rom = entry.Roms[i];
         std::vector<uint8_t> data;
-        if (!zip->Read(index, MaxRomSize, data, &error))
+        if (!found[i].Zip->Read(found[i].Index, MaxRomSize, data, &error))
             return set + "ROM file " + rom.Name + " cannot be read (" + error + ")";
         if (rom.Song) {
             MusicMemory::TRef memory = MusicMemory::Make(data, &error);
@@ -286,13 +322,12 @@ int Engine::LoadGame(int game)
 {
     TGameEntry entry, parentEntry;
     bool hasParent = false, known = false;
-    m1snd_callback_t callback;
-    void* user;
-    unsigned serial;
+    unsigned serial, session;
+    int rate;
     auto fail = [&](const std::string& text) {
         std::vector<char> buffer(text.begin(), text.end());
         buffer.push_back(0);
-        Notify(callback, user, M1_EVT_LOAD_FAILED, buffer.data(), 0);
+        Notify(session, M1_EVT_LOAD_FAILED, buffer.data(), 0);
         return 0;
     };
     {
@@ -301,8 +336,8 @@ int Engine::LoadGame(int game)
             return 0;
         StopGameLocked();
         serial = FSerial;
-        callback = FCallback;
-        user = FUser;
+        session = FSession;
+        rate = FRate; // read here: the load goes on outside the lock
         known = game >= 0 && game < static_cast<int>(FCatalogue.Games().size());
         if (known) {
             entry = FCatalogue.Games()[game];
@@ -320,7 +355,7 @@ int Engine::LoadGame(int game)
     auto ask = [&](const std::string& name) {
         std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 0);
         std::snprintf(buffer.data(), buffer.size(), "%s.zip", name.c_str());
-        int found = Notify(callback, user, M1_EVT_ROM_FILE, buffer.data(), 0);
+        int found = Notify(session, M1_EVT_ROM_FILE, buffer.data(), 0);
         buffer.back() = 0;
         return found == 1 ? std::string(buffer.data()) : std::string();
     };
@@ -333,11 +368,9 @@ int Engine::LoadGame(int game)
         return fail(error);
 
     std::unique_ptr<RendererProcess> renderer;
-    int rate;
     {
         std::lock_guard lock(FLock);
         renderer = TakeSpareLocked(&error);
-        rate = FRate;
     }
     if (!renderer)
         return fail("set " + entry.Name + ": the emulator cannot be started (" + error + ")");
@@ -365,11 +398,11 @@ int Engine::LoadGame(int game)
         serial = FSerial;
         wav = FWavArmed;
     }
-    Notify(callback, user, M1_EVT_GAME_RUNNING, nullptr, 0);
+    Notify(session, M1_EVT_GAME_RUNNING, nullptr, 0);
     if (wav)
         OpenWavFile(serial);
-    Notify(callback, user, M1_EVT_PLAYBACK_STARTED, nullptr, 0);
-    Notify(callback, user, M1_EVT_WANT_IDLE, nullptr, 0);
+    Notify(session, M1_EVT_PLAYBACK_STARTED, nullptr, 0);
+    Notify(session, M1_EVT_WANT_IDLE, nullptr, 0);
     {
         // The next load finds a renderer ready; started after event 5, so it costs this one nothing.
         std::lock_guard lock(FLock);
@@ -554,15 +587,13 @@ int Engine::StartSong(int song)
 
 void Engine::OpenWavFile(unsigned serial)
 {
-    m1snd_callback_t callback;
-    void* user;
+    unsigned session;
     {
         std::lock_guard lock(FLock);
-        callback = FCallback;
-        user = FUser;
+        session = FSession;
     }
     std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 0);
-    Notify(callback, user, M1_EVT_WAV_PATH, buffer.data(), 0);
+    Notify(session, M1_EVT_WAV_PATH, buffer.data(), 0);
     buffer.back() = 0;
     std::string path = buffer.data();
     std::lock_guard lock(FLock);
@@ -583,16 +614,14 @@ int Engine::Idle()
     std::vector<int16_t> heard;
     int blocks = 0, blockFrames = 0;
     bool reportEnd = false;
-    m1snd_callback_t callback;
-    void* user;
+    unsigned session;
     std::shared_ptr<RendererProcess> waitOn;
     int waitMs = 0;
     {
         std::lock_guard lock(FLock);
         if (!FInitDone || FCurGame < 0 || FPaused || !FSink)
             return 0;
-        callback = FCallback;
-        user = FUser;
+        session = FSession;
         blockFrames = FBlockFrames;
         if (!FEnded)
             PumpRendererLocked(heard, blocks);
@@ -621,9 +650,9 @@ int Engine::Idle()
         PumpRendererLocked(heard, blocks);
     }
     for (int b = 0; b < blocks; ++b)
-        Notify(callback, user, M1_EVT_SAMPLES, heard.data() + size_t(b) * blockFrames * 2, blockFrames);
+        Notify(session, M1_EVT_SAMPLES, heard.data() + size_t(b) * blockFrames * 2, blockFrames);
     if (reportEnd)
-        Notify(callback, user, M1_EVT_SONG_ENDED, nullptr, 0);
+        Notify(session, M1_EVT_SONG_ENDED, nullptr, 0);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "m1snd.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -57,12 +58,19 @@ private:
     void RequestRenderLocked();
     void SendLevelsLocked();
     void NoteWarningLocked(const std::string& warning);
-    int Notify(m1snd_callback_t callback, void* user, int event, void* data, int value);
+    // Calls the player's callback for an event of the given session, unless that session has ended.
+    int Notify(unsigned session, int event, void* data, int value);
+    // Ends the session: no callback starts after this, and one under way (on another thread) is
+    // waited for. Takes the lock as held and gives it back held.
+    void EndSessionLocked(std::unique_lock<std::mutex>& lock);
 
     std::mutex FLock;     // guards every field below; never held across a callback
     std::mutex FIdleLock; // one idle service at a time, so blocks are reported in order
 
     bool FInitDone = false;
+    unsigned FSession = 0;     // changes with every init and shutdown, to drop stale callbacks
+    int FCallbacksRunning = 0; // callbacks under way, on any thread
+    std::condition_variable FCallbacksDone;
     m1snd_callback_t FCallback = nullptr;
     void* FUser = nullptr;
     Catalogue FCatalogue;

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 // The renderer is started with the control socket (SOCK_SEQPACKET) on fd 3 and the shared sample
-// memory (a memfd of SampleMemoryBytes) on fd 4; argv[1] is the output rate. Every message is one
+// memory (a memfd of SampleMemoryBytes) on fd 4; argv[1] is the output rate. Where no such memory
+// can be made (a file size limit forbids sizing a memfd), argv[2] is "inline" and the samples come
+// as the payload of the Rendered answers instead. Every message is one
 // packet: a TRenderHeader followed by Size bytes of payload. Music data travels as a sealed memfd
 // attached to an Open request.
 namespace RenderProtocol {
@@ -16,6 +18,8 @@ constexpr int MaxRequestFrames = 16384;
 constexpr int SampleMemoryBytes = MaxRequestFrames * 2 * 2;
 // Largest payload of one packet: voice names, levels, warnings and error texts all fit.
 constexpr int MaxPayload = 8192;
+// Largest packet of all: a Rendered answer that carries its samples.
+constexpr int MaxPacket = 64 + SampleMemoryBytes;
 // The renderer refuses music data larger than this, and its address space is bounded (see the README).
 constexpr uint64_t MaxMusicBytes = 64u << 20;
 

@@ -48,22 +48,23 @@ std::unique_ptr<RendererProcess> RendererProcess::Spawn(int rate, std::string* e
         return nullptr;
     }
     r->FSocket = pair[0];
+    // The sample memory; a file size limit (ulimit -f) may forbid sizing it, and then the samples
+    // travel in the answers.
     int memory = memfd_create("m1samples", MFD_CLOEXEC);
-    if (memory < 0 || ftruncate(memory, SampleMemoryBytes) != 0) {
-        *error = Errno("sample memory");
+    void* map = MAP_FAILED;
+    if (memory >= 0 && ftruncate(memory, SampleMemoryBytes) == 0)
+        map = mmap(nullptr, SampleMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
+    if (map == MAP_FAILED) {
         if (memory >= 0)
             close(memory);
-        close(pair[1]);
-        return nullptr;
+        memory = -1;
+        r->FInline = true;
+        r->FInlineSamples.resize(SampleMemoryBytes / 2);
+        r->FSamples = r->FInlineSamples.data();
+    } else {
+        r->FSamples = static_cast<int16_t*>(map);
     }
-    void* map = mmap(nullptr, SampleMemoryBytes, PROT_READ, MAP_SHARED, memory, 0);
-    if (map == MAP_FAILED) {
-        *error = Errno("mmap");
-        close(memory);
-        close(pair[1]);
-        return nullptr;
-    }
-    r->FSamples = static_cast<int16_t*>(map);
+    r->FPacket.resize(MaxPacket);
 
     // Both ends sit above the numbers they are given in the child, so no dup2 overwrites the other.
     auto lift = [](int& fd) {
@@ -74,7 +75,8 @@ std::unique_ptr<RendererProcess> RendererProcess::Spawn(int rate, std::string* e
         }
     };
     lift(pair[1]);
-    lift(memory);
+    if (memory >= 0)
+        lift(memory);
 
     const std::string path = RendererPath();
     const std::string rateText = std::to_string(rate);
@@ -82,7 +84,8 @@ std::unique_ptr<RendererProcess> RendererProcess::Spawn(int rate, std::string* e
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the copies; the originals close at exec.
     posix_spawn_file_actions_adddup2(&actions, pair[1], ControlFd);
-    posix_spawn_file_actions_adddup2(&actions, memory, SampleFd);
+    if (memory >= 0)
+        posix_spawn_file_actions_adddup2(&actions, memory, SampleFd);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -95,13 +98,15 @@ std::unique_ptr<RendererProcess> RendererProcess::Spawn(int rate, std::string* e
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* argv[] = {const_cast<char*>("m1render"), const_cast<char*>(rateText.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>("m1render"), const_cast<char*>(rateText.c_str()),
+                    r->FInline ? const_cast<char*>("inline") : nullptr, nullptr};
     char* envp[] = {nullptr};
     int status = posix_spawn(&r->FPid, path.c_str(), &actions, &attr, argv, envp);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     close(pair[1]);
-    close(memory);
+    if (memory >= 0)
+        close(memory);
     if (status != 0) {
         r->FPid = -1;
         *error = "the renderer " + path + " cannot be started: " + std::strerror(status);
@@ -119,7 +124,7 @@ RendererProcess::~RendererProcess()
     }
     if (FSocket >= 0)
         close(FSocket);
-    if (FSamples)
+    if (FSamples && !FInline)
         munmap(FSamples, SampleMemoryBytes);
 }
 
@@ -196,10 +201,10 @@ RendererProcess::TReceive RendererProcess::Take(int milliseconds, TRenderHeader&
     while (ready < 0 && errno == EINTR);
     if (ready == 0)
         return TReceive::Nothing;
-    char packet[sizeof(TRenderHeader) + MaxPayload];
+    char* packet = FPacket.data();
     ssize_t n;
     do
-        n = recv(FSocket, packet, sizeof packet, MSG_DONTWAIT);
+        n = recv(FSocket, packet, FPacket.size(), MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n < 0 && errno == EAGAIN)
         return TReceive::Nothing;
@@ -207,7 +212,13 @@ RendererProcess::TReceive RendererProcess::Take(int milliseconds, TRenderHeader&
         return TReceive::Dead;
     std::memcpy(&header, packet, sizeof header);
     header.Size = std::min<uint32_t>(header.Size, static_cast<uint32_t>(n - sizeof header));
-    payload.assign(packet + sizeof header, header.Size);
+    if (FInline && header.Type == Rendered) {
+        std::memcpy(FInlineSamples.data(), packet + sizeof header,
+                    std::min<size_t>(header.Size, FInlineSamples.size() * 2));
+        payload.clear();
+    } else {
+        payload.assign(packet + sizeof header, std::min<uint32_t>(header.Size, MaxPayload));
+    }
     return TReceive::Answer;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class RendererProcess
 {
@@ -48,6 +49,9 @@ private:
 
     pid_t FPid = -1;
     bool FReady = false;
+    bool FInline = false; // samples come in the answers, not through shared memory
+    std::vector<int16_t> FInlineSamples;
+    std::vector<char> FPacket; // room for the largest answer
     int FSocket = -1;
     int16_t* FSamples = nullptr;
 };

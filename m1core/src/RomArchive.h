@@ -23,7 +23,8 @@ public:
     int64_t Find(uint32_t crc, const std::string& name) const;
     uint32_t EntryCrc(int64_t index) const;
     uint64_t EntrySize(int64_t index) const;
-    // Reads a whole entry, at most maxSize bytes; libzip checks the stored CRC-32 as it reads.
+    // Reads a whole entry, at most maxSize bytes; its stream must end at the entry's size and match
+    // the entry's CRC-32.
     bool Read(int64_t index, uint64_t maxSize, std::vector<uint8_t>& out, std::string* error) const;
 
 private:

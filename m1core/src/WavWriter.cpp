@@ -1,9 +1,13 @@
-// WavWriter: PCM WAV output with the sizes kept right at every close.
+// WavWriter: PCM WAV output whose RIFF sizes always match the file on disk.
 #include "WavWriter.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,24 +20,44 @@ void Put16(uint8_t* p, uint16_t v)
     p[0] = v & 0xFF, p[1] = v >> 8;
 }
 
+constexpr uint32_t HeaderBytes = 44;
 // RIFF sizes are 32-bit: a file stops growing before they would wrap.
-constexpr uint32_t MaxDataBytes = 0xFFFFFFFFu - 36 - 4;
+constexpr uint32_t MaxDataBytes = 0xFFFFFFFFu - HeaderBytes;
 
 } // namespace
 
 bool WavWriter::Open(const std::string& path, int rate, std::string* error)
 {
     Close();
-    FFile = std::fopen(path.c_str(), "wb");
-    if (!FFile) {
+    auto fail = [&](const std::string& why) {
         if (error)
-            *error = std::strerror(errno);
+            *error = why;
         return false;
+    };
+    // Only a regular file is logged to. The path is looked at before it is opened, so that a device
+    // is not even opened, and the opened file again, in case the path changed in between. Opening
+    // does not wait: a pipe without a reader is refused at once, one with a reader by the check.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail("it is not a regular file");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return fail(errno == ENXIO ? "it is not a regular file" : std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("it is not a regular file");
     }
+    // Emptied only now that it is known to be a plain file.
+    if (::ftruncate(fd, 0) != 0) {
+        int code = errno;
+        ::close(fd);
+        return fail(std::strerror(code));
+    }
+    FFd = fd;
     FPath = path;
     FDataBytes = 0;
     FFailed = false;
-    uint8_t h[44];
+    uint8_t h[HeaderBytes];
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, 36);
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -46,19 +70,38 @@ bool WavWriter::Open(const std::string& path, int rate, std::string* error)
     Put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
     Put32(h + 40, 0);
-    if (std::fwrite(h, 1, sizeof h, FFile) != sizeof h) {
-        if (error)
-            *error = std::strerror(errno);
-        std::fclose(FFile);
-        FFile = nullptr;
-        return false;
+    if (!WriteAll(h, sizeof h)) {
+        std::string why = std::strerror(errno);
+        // Not a WAV file without its whole header: leave it empty rather than half a header.
+        if (::ftruncate(fd, 0) != 0)
+            why += "; the file is left incomplete";
+        ::close(fd);
+        FFd = -1;
+        return fail(why);
+    }
+    return true;
+}
+
+bool WavWriter::WriteAll(const uint8_t* data, uint32_t size)
+{
+    uint32_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(FFd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<uint32_t>(n);
     }
     return true;
 }
 
 void WavWriter::Write(const int16_t* samples, int frames)
 {
-    if (!FFile || FFailed)
+    if (FFd < 0)
         return;
     uint32_t bytes = static_cast<uint32_t>(frames) * 4;
     if (bytes > MaxDataBytes - FDataBytes)
@@ -74,9 +117,11 @@ void WavWriter::Write(const int16_t* samples, int frames)
             std::memcpy(&v, src + done + i, 2);
             Put16(buf + i, static_cast<uint16_t>(v));
         }
-        if (std::fwrite(buf, 1, chunk, FFile) != chunk) {
-            std::fprintf(stderr, "m1: writing %s failed: %s\n", FPath.c_str(), std::strerror(errno));
+        if (!WriteAll(buf, chunk)) {
+            std::fprintf(stderr, "m1: writing %s failed: %s; the rest of the song is not logged\n",
+                         FPath.c_str(), std::strerror(errno));
             FFailed = true;
+            Close();
             return;
         }
         done += chunk;
@@ -86,16 +131,32 @@ void WavWriter::Write(const int16_t* samples, int frames)
 
 void WavWriter::Close()
 {
-    if (!FFile)
+    if (FFd < 0)
         return;
+    bool ok = true;
+    int code = 0;
+    auto check = [&](bool done) {
+        if (!done && ok)
+            ok = false, code = errno;
+    };
+    if (FFailed) {
+        // What reached the disk decides; a part of a frame at the end is cut off.
+        struct stat st;
+        if (::fstat(FFd, &st) == 0 && st.st_size >= static_cast<off_t>(HeaderBytes))
+            FDataBytes = static_cast<uint32_t>(
+                std::min<uint64_t>(static_cast<uint64_t>(st.st_size) - HeaderBytes, MaxDataBytes));
+        FDataBytes &= ~3u;
+        check(::ftruncate(FFd, HeaderBytes + FDataBytes) == 0);
+    }
+    // The sizes are written in place: the file does not grow, so this works on a full disk too.
     uint8_t size[4];
     Put32(size, 36 + FDataBytes);
-    std::fseek(FFile, 4, SEEK_SET);
-    std::fwrite(size, 1, 4, FFile);
+    check(::pwrite(FFd, size, 4, 4) == 4);
     Put32(size, FDataBytes);
-    std::fseek(FFile, 40, SEEK_SET);
-    std::fwrite(size, 1, 4, FFile);
-    if (std::fclose(FFile) != 0)
-        std::fprintf(stderr, "m1: closing %s failed: %s\n", FPath.c_str(), std::strerror(errno));
-    FFile = nullptr;
+    check(::pwrite(FFd, size, 4, 40) == 4);
+    check(::close(FFd) == 0);
+    FFd = -1;
+    // After a failed write its message was the one; otherwise this is the first trouble to report.
+    if (!ok && !FFailed)
+        std::fprintf(stderr, "m1: closing %s failed: %s\n", FPath.c_str(), std::strerror(code));
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class WavWriter
@@ -13,16 +12,20 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter() { Close(); }
 
-    // Creates the file; on failure returns false with the reason in error.
+    // Creates or replaces the regular file at path; anything else (a pipe, a device) is refused
+    // without waiting on it. On failure returns false with the reason in error.
     bool Open(const std::string& path, int rate, std::string* error);
-    bool IsOpen() const { return FFile != nullptr; }
+    bool IsOpen() const { return FFd >= 0; }
+    // Appends frames; a failed write is reported once on stderr and closes the file.
     void Write(const int16_t* samples, int frames);
     // Writes the RIFF and data sizes and closes the file.
     void Close();
 
 private:
-    FILE* FFile = nullptr;
+    bool WriteAll(const uint8_t* data, uint32_t size);
+
+    int FFd = -1;
     std::string FPath;
-    uint32_t FDataBytes = 0;
-    bool FFailed = false;
+    uint32_t FDataBytes = 0; // on disk after the header
+    bool FFailed = false;    // a write failed: the data ends at the last whole frame on disk
 };

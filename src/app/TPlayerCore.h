@@ -7,6 +7,7 @@
 #include "TPlayer.h"
 #include "TPlayerEvents.h"
 #include "TPlayerKeys.h"
+#include "TWavNamer.h"
 
 class TOstrelApp;
 
@@ -22,6 +23,7 @@ public:
     TPlayerKeys Keys;
     TPlayerEvents PlayerEvents;
     TEngineEvents Events;
+    TWavNamer WavNamer;
 
 private:
     TPlayerCore(TOstrelApp& app, const TPlayerContext& context);

@@ -3,6 +3,7 @@
 
 #include "EngineEventTexts.h"
 #include "MixerTexts.h"
+#include "OptionsTexts.h"
 #include "RomStatusFile.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
@@ -15,6 +16,7 @@
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -45,7 +47,9 @@ bool OnDesktop(const QPoint& point)
 TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main),
       FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
-               app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this})
+               app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this}),
+      FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList),
+      FOptions(app.Settings, app.Player, app.Engine, *this)
 {
     // The player's event handling is attached (by the core) before the engine starts.
     FApp.SetMixerMessages(*this);
@@ -62,13 +66,19 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     FTimer1.setTimerType(Qt::PreciseTimer);
     FTimer1.setInterval(FApp.Settings.TimerInterval);
     connect(&FTimer1, &QTimer::timeout, this, &TWindowHost::Timer1Timer);
+    qApp->installEventFilter(this);
 
-    // TForm2: its creation sets the engine's normalisation from the setting.
+    // TForm2: its place, size and font from the settings; then the engine's normalisation, which
+    // fills its gain label.
+    FForms.TrackList.FormCreate(FApp.Player, FApp.Settings, *this);
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
 
     // TForm3: filter lists, the stored layout and the ROM states (status file or quick scan).
     FForms.RomBrowser.AttachHost(*this);
     FForms.RomBrowser.FormCreate(FApp.AppDir, FApp.AppDir + FApp.ListDir);
+
+    // TForm4: its place, its page and its fonts for the language in effect.
+    FForms.Options.FormCreate(FOptions, FApp.AppDir);
 
     // TForm5: its fonts for the language in effect and its place over the ROM Browser.
     FForms.RomInfo.FormCreate(FApp.AppDir + FApp.ListDir);
@@ -194,13 +204,39 @@ void TWindowHost::StoreWindowGeometry()
     s.MixLeft = FForms.Mixer.x();
     s.MixTop = FForms.Mixer.y();
     FForms.RomBrowser.StoreSettings();
-    // The Track List keeps the place read from the settings until its window has contents of its
-    // own to place.
+    FForms.TrackList.StoreSettings();
 }
 
 void TWindowHost::Timer1Timer()
 {
     FCore.PlayTimer.Timer1Timer();
+    // Stopped, with the meter fallen and no row moving, a tick has nothing to show: the timer then
+    // wakes the program once a second instead of sixty times, and the next key, click or engine
+    // start brings the full rate back at once.
+    const bool rest = !FApp.Player.IsPlaying && FForms.Main.DisplayPanel().AtRest();
+    SetTimer1Rate(rest ? Timer1RestInterval : FApp.Settings.TimerInterval);
+}
+
+void TWindowHost::SetTimer1Rate(int interval)
+{
+    if (FTimer1.interval() != interval)
+        FTimer1.setInterval(interval);
+}
+
+bool TWindowHost::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        if (FTimer1.isActive())
+            SetTimer1Rate(FApp.Settings.TimerInterval);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TWindowHost::ModifyTrayIcon(const QString& tip)
@@ -222,6 +258,7 @@ void TWindowHost::SetTransportEnabled(bool enabled)
 
 void TWindowHost::StartTimer1()
 {
+    FTimer1.setInterval(FApp.Settings.TimerInterval);
     FTimer1.start();
 }
 
@@ -280,9 +317,7 @@ void TWindowHost::ClearWarning()
 
 void TWindowHost::SelectTrackListRow(int index)
 {
-    // The list's selection comes with the Track List's rows; until then the row is only shown.
-    if (index >= 0)
-        FForms.TrackList.MakeVisible(index);
+    FForms.TrackList.SelectRow(index);
 }
 
 void TWindowHost::ShowWavLogging(bool on)
@@ -311,8 +346,48 @@ void TWindowHost::ShowRomInfo(int game)
 
 bool TWindowHost::ShowOptions()
 {
-    // The Options dialog comes with TForm4; until then nothing changes.
+    return FForms.Options.ShowModal();
+}
+
+void TWindowHost::ShowOptionsNonModal()
+{
+    FForms.Options.ShowNonModal();
+}
+
+void TWindowHost::SetNormalize(bool on)
+{
+    FCore.Player.SetNormalize(on);
+}
+
+void TWindowHost::SetHexNumber(bool on)
+{
+    FCore.Player.SetHexNumber(on);
+}
+
+void TWindowHost::StopScrolling()
+{
+    FForms.Main.StopScrolling();
+}
+
+bool TWindowHost::TrayIconShown() const
+{
+    // The notification-area icon comes with the main window's menus; until then it is never shown.
     return false;
+}
+
+void TWindowHost::DeleteTrayIcon()
+{
+    // Nothing is shown yet (see TrayIconShown).
+}
+
+void TWindowHost::SetTimerInterval(int ms)
+{
+    FTimer1.setInterval(ms);
+}
+
+void TWindowHost::ShowRestartNotice(const QString& text)
+{
+    QMessageBox::information(&FForms.Options, OptionsTexts::RestartCaption, text);
 }
 
 void TWindowHost::ToggleNormalize()
@@ -331,9 +406,9 @@ void TWindowHost::ToggleHexNumber()
     FCore.Player.SetHexNumber(!FApp.Settings.Hexadecimal);
 }
 
-void TWindowHost::ApplyTrackListTheme(const TThemeValues&)
+void TWindowHost::ApplyTrackListTheme(const TThemeValues& values)
 {
-    // The Track List takes the theme's colours once it has a list to colour.
+    FForms.TrackList.ApplyTheme(values);
 }
 
 void TWindowHost::ShowMixerFileError(const QString& text)
@@ -347,7 +422,24 @@ bool TWindowHost::LoadTrackList(const QString& romName)
     const TTrackListResult result =
         LoadTrackListFile(FApp.AppDir + FApp.ListDir, romName,
                           {p.TrackList, p.DefaultSong, p.SongMax, p.ListFixedVolume}, SystemCodePage());
+    // The rows follow the entries before any box lets the window paint.
+    FForms.TrackList.ResetRows();
     for (const QString& message : result.Messages)
         QMessageBox::critical(&FForms.Main, TrackListErrorCaption, message);
     return result.Loaded;
+}
+
+void TWindowHost::ListBox1DblClick(int row)
+{
+    FTrackListControl.ListBox1DblClick(row);
+}
+
+bool TWindowHost::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    return FCore.Keys.ListBox1KeyDown(key, modifiers);
+}
+
+void TWindowHost::btnReloadClick()
+{
+    FTrackListControl.btnReloadClick();
 }

@@ -9,9 +9,13 @@
 #include "TGameWindows.h"
 #include "TMainWindowEvents.h"
 #include "TMixerMessages.h"
+#include "TOptions.h"
+#include "TOptionsWindows.h"
 #include "TPlayerCore.h"
 #include "TPlayerWindow.h"
 #include "TRomBrowserHost.h"
+#include "TTrackListControl.h"
+#include "TTrackListEvents.h"
 #include "ThemeMessages.h"
 
 #include <QObject>
@@ -22,6 +26,9 @@ class TOstrelApp;
 struct TMainGeometry;
 class QWidget;
 
+// How often the display timer ticks while nothing on the display moves.
+inline constexpr int Timer1RestInterval = 1000;
+
 class TWindowHost : public QObject,
                     public TMainWindowEvents,
                     public TPlayerWindow,
@@ -29,7 +36,9 @@ class TWindowHost : public QObject,
                     public ITrackListTheme,
                     public TMixerMessages,
                     public TRomBrowserHost,
-                    public TGameWindows
+                    public TGameWindows,
+                    public TTrackListEvents,
+                    public TOptionsWindows
 {
     Q_OBJECT
 
@@ -82,9 +91,26 @@ public:
     void RaiseWindows() override;
     void ShowMixerFileError(const QString& text) override;
 
+    // The Track List's own actions.
+    void ListBox1DblClick(int row) override;
+    bool ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void btnReloadClick() override;
+
     // What the ROM Browser asks for.
     void ShowRomInfo(int game) override;
+    // Shown modally from the ROM Browser and the main window's context menu; true when OK closed it.
     bool ShowOptions() override;
+    // Shown without modality from the tray menu; OK applies and closes it as well.
+    void ShowOptionsNonModal();
+
+    // What confirming the Options dialog asks of the other windows.
+    void SetNormalize(bool on) override;
+    void SetHexNumber(bool on) override;
+    void StopScrolling() override;
+    bool TrayIconShown() const override;
+    void DeleteTrayIcon() override;
+    void SetTimerInterval(int ms) override;
+    void ShowRestartNotice(const QString& text) override;
 
     QTimer& Timer1() { return FTimer1; }
     TPlayerCore& Core() { return FCore; }
@@ -96,12 +122,17 @@ private:
     // The second half of the first showing, once the main window is on screen.
     void FormShown();
     void Timer1Timer();
+    void SetTimer1Rate(int interval);
+    // Any key or click brings the display timer back to its full rate.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void StoreWindowGeometry();
 
     TOstrelApp& FApp;
     TForms FForms;
     TPlayerCore FCore;
     TGameLoader FLoader;
+    TTrackListControl FTrackListControl;
+    TOptions FOptions;
     QTimer FTimer1;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen

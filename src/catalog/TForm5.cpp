@@ -2,6 +2,8 @@
 // copy and where the dialog stands.
 #include "TForm5.h"
 
+#include "DialogHelpers.h"
+
 #include "RomInfo.h"
 #include "Settings.h"
 
@@ -21,27 +23,10 @@ namespace {
 const QColor GreyText(160, 160, 160);
 const QColor RedText(255, 0, 0);
 
-// The monitor that holds most of a window: the one under its centre, else the one Qt assigned.
-const QScreen* MonitorOf(const QWidget& window)
-{
-    if (const QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center()))
-        return screen;
-    return window.screen();
-}
-
 // The top-left corner that centres size over outer; halves are rounded towards zero.
 QPoint CentredOver(const QRect& outer, const QSize& size)
 {
     return {outer.x() + (outer.width() - size.width()) / 2, outer.y() + (outer.height() - size.height()) / 2};
-}
-
-// The Japanese counterpart of a font: same size, a family that has the Japanese forms of the
-// characters first.
-QFont JapaneseFont(QFont font)
-{
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), font.family()});
-    return font;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ void TGameLoader::LoadGame(int previous)
     // Logging goes off before the stop below, so that the stop does not restart a song to close
     // the WAV file.
     if (FState.WavLogging) {
-        FWindows.ShowWavLogging(false);
+        FWindow.ShowWavLogging(false);
         FEngine.SetOption(M1_OPT_WAV_LOG, 0);
         FState.WavLogging = false;
     }

@@ -24,8 +24,6 @@ public:
     virtual bool LoadTrackList(const QString& romName) = 0;
     // Selects the Track List row of the entry at index (-1: no row).
     virtual void SelectTrackListRow(int index) = 0;
-    // The Rec button's state and the main window caption that goes with it.
-    virtual void ShowWavLogging(bool on) = 0;
     virtual void StopTimer1() = 0;
     // The main, Track List and Mixer windows to the top of the window order, none activated.
     virtual void RaiseWindows() = 0;

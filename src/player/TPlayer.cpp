@@ -66,10 +66,12 @@ void TPlayer::StartSong(int song)
     if (song < -1)
         return;
     ShowSongName(song);
+    // The engine asks for the WAV file's name while it starts the song, and the name carries the
+    // song's number: CurSong is the new song before the command, not after it.
+    FState.CurSong = song;
     FEngine.Run(M1_CMD_START_SONG, song);
     if (FState.IsPaused)
         FEngine.Run(M1_CMD_RESUME, 0);
-    FState.CurSong = song;
     FState.IsPaused = false;
     ResetPlayTime();
     SetPlaying();
@@ -133,6 +135,23 @@ void TPlayer::StopPlayback()
     FWindow.ModifyTrayIcon(IdleTrayTip);
     ResetPlayTime();
     FEngine.Run(M1_CMD_STOP, 0);
+}
+
+void TPlayer::btnRecClick(bool down)
+{
+    if (down) {
+        StopPlayback();
+        FEngine.SetOption(M1_OPT_WAV_LOG, 1);
+        FState.WavLogging = true;
+    } else {
+        FEngine.SetOption(M1_OPT_WAV_LOG, 0);
+        // Restarting the song with logging off closes its file before the player stops.
+        if (FState.IsPlaying)
+            FEngine.Run(M1_CMD_START_SONG, FState.CurSong);
+        FState.WavLogging = false;
+        StopPlayback();
+    }
+    FWindow.ShowWavLogging(FState.WavLogging);
 }
 
 void TPlayer::btnNextClick(bool hasSender)

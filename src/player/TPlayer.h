@@ -21,6 +21,9 @@ public:
     // down: the Repeat toggle button's state after the click.
     void btnRepeatClick(bool down);
     void btnListClick();
+    // down: the Rec toggle button's state after the click. Logging always starts with the player
+    // stopped, so the next song started is the first one written.
+    void btnRecClick(bool down);
 
     void StopPlayback();
     // Starts song from its beginning; nothing for numbers below -1.

@@ -73,11 +73,6 @@ bool TPlayerKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
         FWindow.Load();
         return true;
-    case Qt::Key_V:
-        // Stop acts at once, without the debounce.
-        if (FWindow.IsPlayEnabled())
-            FPlayer.StopPlayback();
-        return true;
     default:
         break;
     }
@@ -85,8 +80,44 @@ bool TPlayerKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         FWindow.Load();
         return true;
     }
+    return TransportKeyDown(key, modifiers);
+}
 
-    const TTransport transport = TransportOf(key, keypad);
+bool TPlayerKeys::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier && key == Qt::Key_W) {
+        FWindow.MinimizeApplication();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_O:
+        FWindow.Load();
+        return true;
+    case Qt::Key_Q:
+        // In the list, Q ends the program with any modifiers.
+        FWindow.CloseMainWindow();
+        return true;
+    default:
+        break;
+    }
+    bool taken = false;
+    if (modifiers.testFlag(Qt::KeypadModifier) && key == Qt::Key_0) {
+        // The list's numeric-pad 0 loads and then goes on through the table like any key.
+        FWindow.Load();
+        taken = true;
+    }
+    return TransportKeyDown(key, modifiers) || taken;
+}
+
+bool TPlayerKeys::TransportKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_V) {
+        // Stop acts at once, without the debounce.
+        if (FWindow.IsPlayEnabled())
+            FPlayer.StopPlayback();
+        return true;
+    }
+    const TTransport transport = TransportOf(key, modifiers.testFlag(Qt::KeypadModifier));
     if (transport == TTransport::None)
         return false;
     if (!FWindow.IsPlayEnabled())

@@ -1,4 +1,5 @@
-// TPlayerKeys: the main window's keys (FormKeyDown) and their debounce.
+// TPlayerKeys: the main window's keys (FormKeyDown), the Track List's (ListBox1KeyDown) and the
+// debounce their transport keys share.
 #pragma once
 
 #include "PlayerState.h"
@@ -18,6 +19,9 @@ public:
 
     // True when the key is one of the player's (acted on or debounced away).
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The keys of the Track List's list: true when the key is taken, false for the keys the list
+    // itself handles (arrows, pages).
+    bool ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // Transport keys closer together than this are one press.
     static constexpr qint64 DebounceMs = 131;
@@ -33,6 +37,9 @@ private:
         Previous
     };
     static TTransport TransportOf(int key, bool keypad);
+    // The transport keys both windows share: Stop at once, the others debounced; only while the
+    // Play button is enabled. False for any other key.
+    bool TransportKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     TPlayerState& FState;
     TClock& FClock;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 class QPainter;
 
@@ -46,6 +47,12 @@ public:
     bool PaintView(QPainter& painter);
     // The Options dialog switched continuous scrolling off: both rows stop at their start.
     void StopScrolling();
+    // On (the default), a tick composes and shows only what changed since the last frame, and
+    // nothing when nothing did; off, every tick composes and shows the whole panel.
+    void SetIncremental(bool on);
+    // Further ticks would show nothing new while the player's state stays as it is: the meter
+    // has fallen and no row moves.
+    bool AtRest() const;
 
     bool AppMinimized = false;
 
@@ -56,6 +63,27 @@ public:
     const QImage& PanelView() const { return FPanelView; }
 
 private:
+    // Everything a tick's frame is made of; equal keys make equal frames.
+    struct TFrameKey
+    {
+        std::vector<int> Cells;
+        std::array<int, 4> Meter{}; // bars and peak markers as drawn
+        TIconInput Icons;
+        TScrollDraw Title;
+        TScrollDraw Song;
+        std::array<QString, 5> Info;
+
+        bool operator==(const TFrameKey&) const = default;
+    };
+    // The parts of the view that carry texts, each restored and drawn as a whole.
+    enum TTextArea
+    {
+        taTitle,
+        taSong,
+        taInfo,
+        taCount
+    };
+
     // A text drawn at the same place tick after tick keeps its laid-out glyphs.
     struct TTextSlot
     {
@@ -66,7 +94,19 @@ private:
 
     void EnsureView();
     void UpdateFonts();
-    void DrawTexts(const TScrollDraw& title, const TScrollDraw& song);
+    TFrameKey KeyOf(const TScrollDraw& title, const TScrollDraw& song) const;
+    void ComposeBase(const TFrameKey& key);
+    // The whole frame: base, view and the caches the changes are made from.
+    void ComposeAll(const TFrameKey& key);
+    // Only what differs from the last frame; false when the view could not be used.
+    void ComposeChanges(const TFrameKey& key);
+    // Where a text area lies in the view, and whether the view's background there is the plain
+    // scaled background (no part of the base reaches into it).
+    QRect TextAreaRect(int area) const;
+    bool AreaOverBackground(int area, const TFrameKey& key) const;
+    // A rectangle of base pixels to the view pixels that depend on it.
+    QRect ViewRectOf(const QRect& baseRect) const;
+    void DrawTextAreas(const TFrameKey& key, const std::array<bool, taCount>& areas);
     void DrawSlot(QPainter& painter, TTextSlot& slot, const QString& text, int fontKey, QPointF topLeft);
 
     const TThemeData& FTheme;
@@ -78,6 +118,14 @@ private:
 
     QImage FPanelBase;
     QImage FPanelView;
+    // The base as last shown, the same in 32 bits for the resampler, and the background alone
+    // resampled to the view's size.
+    QImage FShownBase;
+    QImage FBase32;
+    QImage FBackView;
+    TFrameKey FLastKey;
+    bool FFullPending = true;
+    bool FIncremental = true;
     // Taken without waiting by the composition and by the paint event; whoever finds it taken
     // skips its work. An atomic flag, so a nested try on the same thread is well defined.
     std::atomic_flag FBaseLock = ATOMIC_FLAG_INIT;

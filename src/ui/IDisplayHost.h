@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 enum class TPanelCursor
@@ -15,8 +16,9 @@ class IDisplayHost
 {
 public:
     virtual ~IDisplayHost() = default;
-    // A new frame is ready; the widget repaints it from the view frame (never recomposes).
-    virtual void BlitDisplay() = 0;
+    // A new frame is ready in area (widget coordinates; an empty area is the whole panel); the
+    // widget repaints that part from the view frame (never recomposes).
+    virtual void BlitDisplay(const QRect& area) = 0;
     virtual void SetPanelCursor(TPanelCursor cursor) = 0;
     // The panel's hint; enabled false switches hints off for the panel.
     virtual void SetPanelHint(const QString& hint, bool enabled) = 0;

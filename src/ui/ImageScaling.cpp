@@ -147,18 +147,23 @@ inline std::uint8_t ClampByte(int v)
     return std::uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-void Resample(const QImage& src, QImage& dst)
+// Resamples src into the output columns [x0, x1) and rows [y0, y1) of dst, as if the whole of dst
+// were computed: every output pixel depends only on its own taps.
+void Resample(const QImage& src, QImage& dst, int x0, int y0, int x1, int y1)
 {
     const int sw = src.width();
     const int sh = src.height();
-    const int dw = dst.width();
-    const int dh = dst.height();
-    const auto cx = Contrib(sw, dw);
-    const auto cy = Contrib(sh, dh);
+    const int dw = x1 - x0;
+    const auto cx = Contrib(sw, dst.width());
+    const auto cy = Contrib(sh, dst.height());
 
     // Only the source rows some output row reads are filtered horizontally.
-    const int rowFrom = cy->First.front();
-    const int rowTo = cy->First.back() + cy->Count.back();
+    int rowFrom = cy->First[y0];
+    int rowTo = 0;
+    for (int y = y0; y < y1; ++y) {
+        rowFrom = std::min(rowFrom, cy->First[y]);
+        rowTo = std::max(rowTo, cy->First[y] + cy->Count[y]);
+    }
     const int rowCount = rowTo - rowFrom;
     const int lineLen = dw * 4;
     // Every sample is written by the horizontal pass before it is read.
@@ -172,7 +177,7 @@ void Resample(const QImage& src, QImage& dst)
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i bias = _mm_set1_epi32(half);
-        for (int x = 0; x < dw; ++x, out += 4) {
+        for (int x = x0; x < x1; ++x, out += 4) {
             const std::uint8_t* p = in + cx->First[x] * 4;
             const std::int32_t* w = cx->Pairs.data() + cx->PairOffset[x];
             const int n = cx->Count[x];
@@ -195,7 +200,7 @@ void Resample(const QImage& src, QImage& dst)
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(acc, acc));
         }
 #else
-        for (int x = 0; x < dw; ++x) {
+        for (int x = x0; x < x1; ++x) {
             const std::uint8_t* p = in + cx->First[x] * 4;
             const std::int16_t* w = cx->Weights.data() + cx->Offset[x];
             int a0 = half, a1 = half, a2 = half, a3 = half;
@@ -217,8 +222,8 @@ void Resample(const QImage& src, QImage& dst)
 
     std::vector<int> acc(lineLen);
     const int round = 1 << (VertShift - 1);
-    for (int y = 0; y < dh; ++y) {
-        std::uint8_t* out = dst.scanLine(y);
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* out = dst.scanLine(y) + std::size_t(x0) * 4;
         int done = 0;
 #if defined(__SSE2__)
         {
@@ -289,7 +294,7 @@ void ScaleBitmap(const QImage* source, QImage* dest, int width, int height)
             std::copy_n(src.constScanLine(y), std::size_t(width) * 4, dest->scanLine(y));
         return;
     }
-    Resample(src, *dest);
+    Resample(src, *dest, 0, 0, width, height);
     if (alpha) {
         // The cubic's overshoot can lift a colour above its coverage, which is no valid
         // premultiplied pixel; hold each colour to its alpha.
@@ -301,4 +306,19 @@ void ScaleBitmap(const QImage* source, QImage* dest, int width, int height)
             }
         }
     }
+}
+
+void ScaleBitmapRegion(const QImage& source, QImage& dest, const QRect& area)
+{
+    const QRect rect = area.intersected(dest.rect());
+    if (rect.isEmpty() || source.isNull() || source.format() != QImage::Format_RGB32 ||
+        dest.format() != QImage::Format_RGB32)
+        return;
+    if (source.size() == dest.size()) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::copy_n(source.constScanLine(y) + std::size_t(rect.left()) * 4, std::size_t(rect.width()) * 4,
+                        dest.scanLine(y) + std::size_t(rect.left()) * 4);
+        return;
+    }
+    Resample(source, dest, rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
 }

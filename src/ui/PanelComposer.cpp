@@ -133,25 +133,27 @@ void DrawDigitCells(QImage& base, const TThemeData& theme, const std::vector<int
     }
 }
 
+std::array<int, 4> MeterMarks(const TMeterState& meter, bool peaks)
+{
+    const auto peak = [peaks](double value) {
+        return peaks && value >= 1 ? std::min(int(std::trunc(value)), LevelSteps) : 0;
+    };
+    return {std::clamp(meter.VUBarL, 0, LevelSteps), std::clamp(meter.VUBarR, 0, LevelSteps),
+            peak(meter.VUPeakL), peak(meter.VUPeakR)};
+}
+
 void DrawMeter(QImage& base, const TThemeData& theme, const TMeterState& meter, bool peaks)
 {
     const QImage& level = theme.LevelBitmap;
-    const int l = std::clamp(meter.VUBarL, 0, LevelSteps);
-    const int r = std::clamp(meter.VUBarR, 0, LevelSteps);
+    const auto [l, r, peakL, peakR] = MeterMarks(meter, peaks);
     CopyRect24(base, 8, 7, level, 0, 0, 10, 145);
     CopyRect24(base, 20, 7, level, 30, 0, 10, 145);
     CopyRect24(base, 8, 152 - 3 * l, level, 10, 145 - 3 * l, 10, 3 * l);
     CopyRect24(base, 20, 152 - 3 * r, level, 40, 145 - 3 * r, 10, 3 * r);
-    if (!peaks)
-        return;
-    if (meter.VUPeakL >= 1) {
-        const int p = std::min(int(std::trunc(meter.VUPeakL)), LevelSteps);
-        CopyRect24(base, 8, 152 - 3 * p, level, 20, 145 - 3 * p, 10, 3);
-    }
-    if (meter.VUPeakR >= 1) {
-        const int p = std::min(int(std::trunc(meter.VUPeakR)), LevelSteps);
-        CopyRect24(base, 20, 152 - 3 * p, level, 50, 145 - 3 * p, 10, 3);
-    }
+    if (peakL > 0)
+        CopyRect24(base, 8, 152 - 3 * peakL, level, 20, 145 - 3 * peakL, 10, 3);
+    if (peakR > 0)
+        CopyRect24(base, 20, 152 - 3 * peakR, level, 50, 145 - 3 * peakR, 10, 3);
 }
 
 void DrawIcons(QImage& base, const TThemeData& theme, const TIconInput& input)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 #include <vector>
 
 // What the digit row shows.
@@ -26,6 +28,8 @@ struct TIconInput
     bool NormalizeActive = false;
     bool ListMode = false;
     bool AutoMoveOn = false;
+
+    bool operator==(const TIconInput&) const = default;
 };
 
 // Cell numbers of the digit strips, left to right.
@@ -39,4 +43,6 @@ void CopyRect24(QImage& dest, int dx, int dy, const QImage& source, int sx, int 
 void DrawBackground(QImage& base, const TThemeData& theme);
 void DrawDigitCells(QImage& base, const TThemeData& theme, const std::vector<int>& cells);
 void DrawMeter(QImage& base, const TThemeData& theme, const TMeterState& meter, bool peaks);
+// What the meter shows: the left and right bars and their peak markers (0: none), in steps.
+std::array<int, 4> MeterMarks(const TMeterState& meter, bool peaks);
 void DrawIcons(QImage& base, const TThemeData& theme, const TIconInput& input);

@@ -53,6 +53,11 @@ int TScrollRow::Reduce(int pos) const
     return pos;
 }
 
+bool TScrollRow::AtRest(const QString& text, bool keepScroll) const
+{
+    return text == LastText && !Dragging && (TextWidth < PanelLayout::RowWidth || (Done && !keepScroll));
+}
+
 bool TScrollRow::Scrolls() const
 {
     return TextWidth > PanelLayout::RowWidth;

@@ -12,6 +12,8 @@ struct TScrollDraw
 {
     QString Text;
     int Pos = 0; // panel pixels from the row's left edge, in (-CycleWidth, 0]
+
+    bool operator==(const TScrollDraw&) const = default;
 };
 
 class TScrollRow
@@ -26,6 +28,9 @@ public:
                      const TMeasure& measure);
 
     bool Scrolls() const; // wider than the row: can be dragged
+    // The next steps with text would draw it where it stands now: it fits, or it has scrolled
+    // its round and stays.
+    bool AtRest(const QString& text, bool keepScroll) const;
     void BeginDrag(int x);
     void DragTo(int x);
     // Leaves the text where it was dropped and lets it scroll on at once.

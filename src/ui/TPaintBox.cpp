@@ -35,9 +35,12 @@ void TPaintBox::FollowScale()
         FPanel->ChangeScale(size(), devicePixelRatioF());
 }
 
-void TPaintBox::BlitDisplay()
+void TPaintBox::BlitDisplay(const QRect& area)
 {
-    update();
+    if (area.isEmpty())
+        update();
+    else
+        update(area);
 }
 
 void TPaintBox::SetPanelCursor(TPanelCursor cursor)

@@ -21,7 +21,7 @@ public:
     // The panel and its mouse handling live in the main window; set once before the first paint.
     void SetPanel(TDisplayPanel* panel, TPanelMouse* mouse);
 
-    void BlitDisplay() override;
+    void BlitDisplay(const QRect& area) override;
     void SetPanelCursor(TPanelCursor cursor) override;
     void SetPanelHint(const QString& hint, bool enabled) override;
     void StartWindowMove(QPoint position) override;

@@ -10,7 +10,9 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TOstrelApp.h"
+#include "TOwnerDrawListBox.h"
 #include "TPaintBox.h"
+#include "TSpeedButton.h"
 #include "TWindowHost.h"
 #include "TestWait.h"
 #include "TrackListLoader.h"
@@ -19,8 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -202,13 +204,11 @@ TEST_F(WindowHostTest, DisplayClicksChangeTheSettingsThatAreSaved)
         EXPECT_TRUE(saved.contains(line)) << line;
 }
 
-// Values of windows that have nothing of their own to place yet, and the key only the entry point
-// reads, go back to the file as they were read; NORMALIZE decides the engine's state at start.
+// Values no window changes during the run, and the key only the entry point reads, go back to the
+// file as they were read; NORMALIZE decides the engine's state at start.
 TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
 {
-    const QByteArray kept[] = {"LIST_X:=123\r\n",   "LIST_Y:=45\r\n",   "LIST_W:=300\r\n",
-                               "LIST_H:=200\r\n",   "SELECT:=demo\r\n", "ALLOW_MULTI_INSTANCE:=ON\r\n",
-                               "NORMALIZE:=OFF\r\n"};
+    const QByteArray kept[] = {"SELECT:=demo\r\n", "ALLOW_MULTI_INSTANCE:=ON\r\n", "NORMALIZE:=OFF\r\n"};
     QByteArray ini;
     for (const QByteArray& line : kept)
         ini += line;
@@ -221,7 +221,6 @@ TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
               (TEngineCall{"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}}));
     EXPECT_FALSE(FApp->Player.NormalizeActive);
     Show();
-    FForm2->move(700, 600); // the placeholder Track List's own place must not be written
     FForm1->close();
     const QByteArray saved = SavedIni();
     for (const QByteArray& line : kept)
@@ -284,6 +283,132 @@ TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)
     FForm1->close();
 }
 
+// The Track List takes its place and size from the settings and gives them back at exit, in
+// design units.
+TEST_F(WindowHostTest, TrackListPlaceAndSizeGoBackToTheSettings)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint stored = screen.topLeft() + QPoint(123, 45);
+    Start(QStringLiteral("LIST:=ON\r\nLIST_X:=%1\r\nLIST_Y:=%2\r\nLIST_W:=450\r\nLIST_H:=260\r\n")
+              .arg(stored.x())
+              .arg(stored.y())
+              .toLatin1());
+    Show();
+    EXPECT_EQ(FForm2->pos(), stored);
+    EXPECT_EQ(FForm2->size(), QSize(450, 260));
+    FForm2->move(stored + QPoint(10, 20));
+    FForm2->resize(480, 300);
+    FForm1->close();
+    const QByteArray saved = SavedIni();
+    const QString expected = QStringLiteral("LIST_X:=%1\r\nLIST_Y:=%2\r\nLIST_W:=480\r\nLIST_H:=300\r\n")
+                                 .arg(stored.x() + 10)
+                                 .arg(stored.y() + 20);
+    EXPECT_TRUE(saved.contains(expected.toLatin1())) << saved.constData();
+}
+
+// A game with a track list, as a load leaves it, without the engine's load.
+class TrackListHostTest : public WindowHostTest
+{
+protected:
+    void SetUp() override
+    {
+        FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
+        FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("demo"));
+        Start("LIST:=ON\r\n");
+        Show();
+        WriteList("$main\r\nStage 1\r\n#001 Opening\r\n#2 Boss\r\n#7 Seven\r\n$end\r\n");
+        TPlayerState& p = FApp->Player;
+        p.CurGame = 0;
+        p.GameReady = true;
+        p.HasList = FHost->LoadTrackList(QStringLiteral("demo"));
+        p.ListMode = p.HasList;
+        FHost->SetTransportEnabled(true);
+        FEngine.Clear();
+    }
+    void TearDown() override
+    {
+        if (FForm1->isVisible())
+            FForm1->close();
+    }
+    void WriteList(const QByteArray& text) { WriteFile(FAppDir + QStringLiteral("lists/en/demo.lst"), text); }
+    TOwnerDrawListBox* List() const { return FForm2->ListBox(); }
+    QPoint RowPoint(int row) const
+    {
+        return QPoint(30, (row - List()->TopIndex()) * List()->ItemHeight() + List()->ItemHeight() / 2);
+    }
+    std::vector<int> SongsStarted() const
+    {
+        std::vector<int> songs;
+        for (const TEngineCall& call : FEngine.CallsOf(QStringLiteral("Run")))
+            if (call.A == M1_CMD_START_SONG)
+                songs.push_back(call.B);
+        return songs;
+    }
+};
+
+TEST_F(TrackListHostTest, DoubleClickAndEnterPlaySongsButNotTextLines)
+{
+    ASSERT_EQ(List()->Count(), 4);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_TRUE(SongsStarted().empty());
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_EQ(SongsStarted(), std::vector<int>{2});
+    EXPECT_EQ(FApp->Player.CurListIndex, 2);
+    EXPECT_EQ(FApp->Player.SongLine, QStringLiteral("#2 Boss"));
+
+    FForm2->SelectRow(1);
+    QTest::keyClick(List(), Qt::Key_Return);
+    EXPECT_EQ(SongsStarted(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(FApp->Player.CurListIndex, 1);
+}
+
+TEST_F(TrackListHostTest, ReloadReadsTheEditedFileAndKeepsThePlayingRow)
+{
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowPoint(3));
+    ASSERT_EQ(FApp->Player.CurSong, 7);
+    FEngine.Clear();
+    WriteList("$main\r\nStage 1\r\n#001 Opening\r\n#2 Boss\r\n#9 Nine\r\nStage 2\r\n$end\r\n");
+    QTest::mouseClick(FForm2->findChild<TSpeedButton*>(QStringLiteral("btnReload")), Qt::LeftButton);
+    EXPECT_EQ(List()->Count(), 5);
+    EXPECT_EQ(List()->ItemIndex(), 3);
+    EXPECT_EQ(FApp->Player.CurSong, 9);
+    EXPECT_TRUE(SongsStarted().empty()); // song 7 plays on
+}
+
+TEST_F(TrackListHostTest, QInTheListEndsTheProgram)
+{
+    QTest::keyClick(List(), Qt::Key_Q);
+    EXPECT_FALSE(FForm1->isVisible());
+    EXPECT_FALSE(FHost->Timer1().isActive());
+    EXPECT_FALSE(SavedIni().isEmpty());
+}
+
+TEST_F(TrackListHostTest, CtrlWInTheListMinimisesAndWAloneDoesNothing)
+{
+    QTest::keyClick(List(), Qt::Key_W);
+    EXPECT_FALSE(FForm1->isMinimized());
+    EXPECT_TRUE(FForm2->isVisible());
+    QTest::keyClick(List(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(FForm1->isMinimized());
+    EXPECT_FALSE(FForm2->isVisible());
+    FForm1->showNormal();
+    EXPECT_TRUE(FForm2->isVisible());
+}
+
+TEST_F(TrackListHostTest, TheThemesColoursReachTheList)
+{
+    QWidget* panel = FForm2->findChild<QWidget*>(QStringLiteral("Panel1"));
+    EXPECT_EQ(panel->palette().color(QPalette::Window), ThemeColor(TThemeValues().MW_FRAMECOLOR));
+    TThemeValues values;
+    values.MW_FRAMECOLOR = 0x123456;
+    values.LW_BGCOLOR = 0x0000FF;
+    FHost->ApplyTrackListTheme(values);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), ThemeColor(0x123456));
+    // Below the rows the list shows its own colour.
+    const QImage image = List()->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(2, image.height() - 2)), QColor(Qt::red));
+}
+
 TEST_F(WindowHostTest, MixerFileErrorsShowABoxOverTheMainWindow)
 {
     Start(QByteArray());
@@ -332,3 +457,25 @@ TEST_F(WindowHostTest, TrackListMessagesAreShownInOrder)
         expected.append(QStringLiteral("OstrelM1 : Error | ") + message);
     EXPECT_EQ(shown, expected);
 }
+
+namespace {
+
+// With nothing to show the display timer slows down; the next key brings its rate back at once.
+TEST_F(WindowHostTest, TheDisplayTimerRestsWhileNothingMoves)
+{
+    Start(QByteArray());
+    Show();
+    const int rate = FHost->Timer1().interval();
+    ASSERT_LT(rate, 100);
+    ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().interval() == Timer1RestInterval; }, 3000));
+    QTest::keyClick(&*FForm1, Qt::Key_H);
+    EXPECT_EQ(FHost->Timer1().interval(), rate);
+    // A game that starts playing keeps it at full rate.
+    FApp->Player.IsPlaying = true;
+    QTest::qWait(3 * rate);
+    EXPECT_EQ(FHost->Timer1().interval(), rate);
+    FApp->Player.IsPlaying = false;
+    FForm1->close();
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // EngineProbe: the conformance suite's view of libm1.so.
 #include "EngineProbe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,8 @@ int EngineProbe::Callback(void*, unsigned char event, void* data, int value)
     EngineProbe* self = Current;
     if (!self)
         return 0;
+    if (self->OnEvent)
+        self->OnEvent(event);
     TEvent e{event, {}, std::this_thread::get_id()};
     int result = 0;
     if (event == M1_EVT_LOAD_FAILED) {
@@ -302,4 +305,107 @@ std::vector<int> RendererPids()
     if (proc)
         closedir(proc);
     return pids;
+}
+
+void WriteRawZip(const std::string& path, const std::vector<TRawZipEntry>& entries)
+{
+    std::vector<uint8_t> zip, directory;
+    auto put = [](std::vector<uint8_t>& to, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (const TRawZipEntry& e : entries) {
+        // Deflate's stored blocks: a header byte (the last one final), the length and its complement.
+        std::vector<uint8_t> stream;
+        size_t at = 0;
+        do {
+            size_t n = std::min<size_t>(e.Data.size() - at, 0xFFFF);
+            stream.push_back(at + n == e.Data.size() ? 1 : 0);
+            put(stream, static_cast<uint32_t>(n), 2);
+            put(stream, static_cast<uint32_t>(~n & 0xFFFF), 2);
+            stream.insert(stream.end(), e.Data.begin() + at, e.Data.begin() + at + n);
+            at += n;
+        } while (at < e.Data.size());
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        // The fields the local and the central header share, from "version needed" on.
+        std::vector<uint8_t> common;
+        put(common, 20, 2);   // version needed
+        put(common, 0, 2);    // flags
+        put(common, 8, 2);    // deflate
+        put(common, 0, 2);    // time
+        put(common, 0x21, 2); // date: 1 January 1980
+        put(common, e.Crc, 4);
+        put(common, static_cast<uint32_t>(stream.size()), 4);
+        put(common, e.Size, 4);
+        put(common, static_cast<uint32_t>(e.Name.size()), 2);
+        put(common, 0, 2); // extra field
+        put(zip, 0x04034b50, 4);
+        zip.insert(zip.end(), common.begin(), common.end());
+        zip.insert(zip.end(), e.Name.begin(), e.Name.end());
+        zip.insert(zip.end(), stream.begin(), stream.end());
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2); // made by
+        directory.insert(directory.end(), common.begin(), common.end());
+        put(directory, 0, 2); // comment
+        put(directory, 0, 2); // disk
+        put(directory, 0, 2); // internal attributes
+        put(directory, 0, 4); // external attributes
+        put(directory, offset, 4);
+        directory.insert(directory.end(), e.Name.begin(), e.Name.end());
+    }
+    const uint32_t directoryAt = static_cast<uint32_t>(zip.size());
+    zip.insert(zip.end(), directory.begin(), directory.end());
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 2);
+    put(zip, 0, 2);
+    put(zip, static_cast<uint32_t>(entries.size()), 2);
+    put(zip, static_cast<uint32_t>(entries.size()), 2);
+    put(zip, static_cast<uint32_t>(directory.size()), 4);
+    put(zip, directoryAt, 4);
+    put(zip, 0, 2);
+    WriteFile(path, zip);
+}
+
+std::vector<uint8_t> ReadZipEntry(const std::string& path, const std::string& name)
+{
+    std::vector<uint8_t> data;
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return data;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zip, name.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t* file = zip_fopen(zip, name.c_str(), 0)) {
+            data.resize(st.size);
+            if (zip_fread(file, data.data(), data.size()) != static_cast<zip_int64_t>(data.size()))
+                data.clear();
+            zip_fclose(file);
+        }
+    }
+    zip_discard(zip);
+    return data;
+}
+
+TWav ParseWav(const std::vector<uint8_t>& f)
+{
+    auto u32 = [&](size_t at) {
+        return uint32_t(f[at]) | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24;
+    };
+    auto u16 = [&](size_t at) { return int(f[at] | f[at + 1] << 8); };
+    TWav w;
+    if (f.size() < 44 || std::memcmp(f.data(), "RIFF", 4) || std::memcmp(f.data() + 8, "WAVEfmt ", 8) ||
+        std::memcmp(f.data() + 36, "data", 4) || u32(4) != f.size() - 8 || u32(40) != f.size() - 44 ||
+        u16(20) != 1)
+        return w;
+    w.Valid = true;
+    w.Channels = u16(22), w.Rate = static_cast<int>(u32(24)), w.Bits = u16(34);
+    for (size_t i = 44; i + 1 < f.size(); i += 2)
+        w.Samples.push_back(static_cast<int16_t>(u16(i)));
+    return w;
+}
+
+int LineCount(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }

@@ -33,6 +33,8 @@ public:
     std::string WavPath;
     // Called inside the callback for events 9 and 8, on the engine's thread.
     std::function<void(int)> OnIdleEvent;
+    // Called first inside the callback for every event, on the thread that delivers it.
+    std::function<void(int)> OnEvent;
 
     std::vector<TEvent> Events();
     std::vector<int> EventTypes();
@@ -66,6 +68,29 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
 void WriteZip(const std::string& path,
               const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 std::vector<uint8_t> ReadFile(const std::string& path);
+// One entry of a hand-made ZIP: its headers declare Size and Crc whatever Data holds.
+struct TRawZipEntry
+{
+    std::string Name;
+    std::vector<uint8_t> Data;
+    uint32_t Size;
+    uint32_t Crc;
+};
+// Writes a ZIP whose entries are deflated in stored blocks, so that a stream may hold more or less
+// than its headers say.
+void WriteRawZip(const std::string& path, const std::vector<TRawZipEntry>& entries);
+// The contents of one entry of a ZIP, read with libzip (empty when it is not there).
+std::vector<uint8_t> ReadZipEntry(const std::string& path, const std::string& name);
+
+// A WAV file as parsed back; Valid only when both RIFF sizes match the file.
+struct TWav
+{
+    bool Valid = false;
+    int Channels = 0, Rate = 0, Bits = 0;
+    std::vector<int16_t> Samples;
+};
+TWav ParseWav(const std::vector<uint8_t>& file);
+int LineCount(const std::string& text);
 // A small SN76489 VGM: a square wave on the first voice for the given frames (60 Hz), then the
 // end of the data; with left set the voice sounds on the left side only (Game Gear stereo).
 std::vector<uint8_t> ToneVgm(int frames, bool left = false, int attenuation = 2);

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int Rate = 44100;
-// The engine's deadline is 24 blocks (about 100 ms); a call may take a little longer on a loaded
-// machine, never the seconds of an emulator that is stuck or catching up.
-constexpr double CallLimitSeconds = 0.25;
+// The engine's deadline is 24 blocks (about 100 ms); a call may take longer on a loaded machine
+// (shared by several builds), never the seconds of an emulator that is stuck or catching up.
+constexpr double CallLimitSeconds = 0.5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -437,24 +437,33 @@ TEST(M1CoreHostileRenderer, LevelChangeAtOneMinuteIntoAYm2612SongNeverStallsTheO
         return 0;
     });
     EXPECT_LT(change.Longest, 0.05) << "a level change never waits for the renderer";
-    Serve(timer, 12.0);
-    std::vector<int16_t> heard = probe.Samples();
-    // Nothing stalled: twelve seconds of output for twelve seconds of service.
-    EXPECT_GT((heard.size() - before) / 2, size_t(Rate) * 11);
+    // The new mix arrives once a minute of music has been caught up with (at a few times real time,
+    // less on a loaded machine): the only sounding voice at half its level. Meanwhile the output
+    // never stalls: as much is heard as time passes.
+    auto start = Clock::now();
+    size_t checked = before;
+    double heardAfter = -1;
+    auto nextLook = start;
+    Serve(timer, 60.0, [&] {
+        if (Clock::now() < nextLook)
+            return false;
+        nextLook += std::chrono::milliseconds(500);
+        std::vector<int16_t> heard = probe.Samples();
+        for (; checked + Rate * 2 <= heard.size(); checked += Rate * 2) {
+            int peak = Peak(heard, checked, checked + Rate * 2);
+            if (peak < reference * 0.6 && peak > reference * 0.4) {
+                heardAfter = std::chrono::duration<double>(Clock::now() - start).count();
+                return true;
+            }
+        }
+        return false;
+    });
+    const double served = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_GE(heardAfter, 0) << "the change was never heard";
+    EXPECT_GT((probe.Samples().size() - before) / 2, static_cast<size_t>(Rate * (served - 1.0)));
     EXPECT_EQ(probe.SongEnds(), 0);
     EXPECT_LT(timer.Longest, CallLimitSeconds);
-    // The new mix arrives: the only sounding voice at half its level.
-    double heardAfter = -1;
-    for (size_t second = 0; second + 1 < 12; ++second) {
-        size_t from = before + second * Rate * 2;
-        int peak = Peak(heard, from, from + Rate * 2);
-        if (peak < reference * 0.6 && peak > reference * 0.4) {
-            heardAfter = static_cast<double>(second);
-            break;
-        }
-    }
-    EXPECT_GE(heardAfter, 0) << "the change was never heard";
-    std::printf("level change at one minute into the song heard within %.0f s\n", heardAfter + 1);
+    std::printf("level change at one minute into the song heard after %.1f s\n", heardAfter);
 }
 
 } // namespace

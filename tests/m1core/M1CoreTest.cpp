@@ -1,5 +1,6 @@
 // Conformance suite of libm1.so: everything goes through the exported C functions and the callback.
 #include "EngineProbe.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +70,11 @@ const TFixture& Fixture()
                            rom("tone.vgm", x.Tone) + rom("left.vgm", x.Left) + rom("quiet.vgm", x.Quiet) +
                            "\n[game junk]\ntitle = Junk\nboard = psg\n" + rom("junk.vgm", x.Junk) +
                            "\n[game badloop]\ntitle = Bad loop\nboard = psg\n" +
-                           rom("badloop.vgm", x.BadLoop);
+                           rom("badloop.vgm", x.BadLoop) +
+                           // Files found by name, whose sizes only the ZIP tells.
+                           "\n[game huge]\ntitle = Huge\nboard = psg\n";
+        for (int i = 0; i < 5; ++i)
+            text += "rom = huge" + std::to_string(i) + ".vgm, 0, 0, song\n";
         x.Catalogue = TempDir() + "/test-games.txt";
         WriteFile(x.Catalogue, std::vector<uint8_t>(text.begin(), text.end()));
         return x;
@@ -267,6 +276,24 @@ TEST_P(M1CoreLoadFailure, ReportsEventFourNamingSetAndFile)
     EXPECT_TRUE(probe.Samples().empty());
 }
 
+// The demo's first set with its first file as given and the rest as shipped.
+std::string OstrunWithFirstFile(const char* name, const std::vector<uint8_t>& data, uint32_t size)
+{
+    std::vector<TRawZipEntry> entries{{"or_prg.bin", data, size, 0xd9ed08baU}};
+    for (const char* song : {"or_00.vgm", "or_01.vgm", "or_02.vgm", "or_03.vgm"}) {
+        std::vector<uint8_t> real = ReadZipEntry(DemoZip("ostrun"), song);
+        entries.push_back({song, real, static_cast<uint32_t>(real.size()), Crc32(real)});
+    }
+    std::string path = TempDir() + "/" + name + ".zip";
+    WriteRawZip(path, entries);
+    return path;
+}
+
+std::vector<uint8_t> OstrunPrg()
+{
+    return ReadZipEntry(DemoZip("ostrun"), "or_prg.bin");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, M1CoreLoadFailure,
     ::testing::Values(
@@ -285,6 +312,48 @@ INSTANTIATE_TEST_SUITE_P(
                          p.Files["ostrun.zip"] = TempDir() + "/badcrc.zip";
                      },
                      {"ostrun", "or_prg.bin", "CRC-32", "d9ed08ba"}},
+        // The ZIP's headers give the right size and CRC-32; what the stream holds decides.
+        TFailureCase{"StreamLongerThanItsSize",
+                     0,
+                     [](EngineProbe& p) {
+                         std::vector<uint8_t> data = OstrunPrg();
+                         data.resize(data.size() * 2, 0x55);
+                         p.Files["ostrun.zip"] = OstrunWithFirstFile("longer", data, 4096);
+                     },
+                     {"ostrun", "or_prg.bin", "more data"}},
+        TFailureCase{"LongerStreamOfOtherData",
+                     0,
+                     [](EngineProbe& p) {
+                         p.Files["ostrun.zip"] =
+                             OstrunWithFirstFile("longerother", std::vector<uint8_t>(8192, 0x55), 4096);
+                     },
+                     {"ostrun", "or_prg.bin"}},
+        TFailureCase{"StreamShorterThanItsSize",
+                     0,
+                     [](EngineProbe& p) {
+                         std::vector<uint8_t> data = OstrunPrg();
+                         data.resize(100);
+                         p.Files["ostrun.zip"] = OstrunWithFirstFile("shorter", data, 4096);
+                     },
+                     {"ostrun", "or_prg.bin"}},
+        TFailureCase{"StreamNotMatchingItsCrc",
+                     0,
+                     [](EngineProbe& p) {
+                         p.Files["ostrun.zip"] =
+                             OstrunWithFirstFile("othercrc", std::vector<uint8_t>(4096, 0x55), 4096);
+                     },
+                     {"ostrun", "or_prg.bin", "CRC"}},
+        TFailureCase{"RomFilesLargerThanAGameMay",
+                     13,
+                     [](EngineProbe& p) {
+                         // Five files of 60 MB: each is allowed, together they are not.
+                         std::vector<TRawZipEntry> entries;
+                         for (int i = 0; i < 5; ++i)
+                             entries.push_back({"huge" + std::to_string(i) + ".vgm", {1, 2, 3}, 60000000, 0});
+                         WriteRawZip(TempDir() + "/huge.zip", entries);
+                         p.Files["huge.zip"] = TempDir() + "/huge.zip";
+                     },
+                     {"huge", "256 MiB"}},
         TFailureCase{"CorruptZip",
                      0,
                      [](EngineProbe& p) {
@@ -483,31 +552,6 @@ TEST(M1CoreGains, StereoMixOfHundredGivesIdenticalSides)
         ASSERT_EQ(heard[i], heard[i + 1]) << "frame " << i / 2;
 }
 
-struct TWav
-{
-    bool Valid = false;
-    int Channels = 0, Rate = 0, Bits = 0;
-    std::vector<int16_t> Samples;
-};
-
-TWav ParseWav(const std::vector<uint8_t>& f)
-{
-    auto u32 = [&](size_t at) {
-        return uint32_t(f[at]) | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24;
-    };
-    auto u16 = [&](size_t at) { return int(f[at] | f[at + 1] << 8); };
-    TWav w;
-    if (f.size() < 44 || std::memcmp(f.data(), "RIFF", 4) || std::memcmp(f.data() + 8, "WAVEfmt ", 8) ||
-        std::memcmp(f.data() + 36, "data", 4) || u32(4) != f.size() - 8 || u32(40) != f.size() - 44 ||
-        u16(20) != 1)
-        return w;
-    w.Valid = true;
-    w.Channels = u16(22), w.Rate = static_cast<int>(u32(24)), w.Bits = u16(34);
-    for (size_t i = 44; i + 1 < f.size(); i += 2)
-        w.Samples.push_back(static_cast<int16_t>(u16(i)));
-    return w;
-}
-
 TEST(M1CoreWav, LoggedFileHoldsExactlyTheHeardBlocks)
 {
     m1snd_setoption(M1_OPT_WAV_LOG, 1);
@@ -583,6 +627,80 @@ TEST(M1CoreWav, AFileThatCannotBeCreatedDoesNotStopPlayback)
     m1snd_run(M1_CMD_START_SONG, Left);
     s.Probe.RunFor(Rate / 4);
     EXPECT_GT(s.Probe.Samples().size(), size_t(Rate / 4));
+}
+
+// A WAV path that names no regular file (a pipe, with or without a reader, or a device) is refused
+// with one line on stderr; neither the song start nor playback waits on it.
+TEST(M1CoreWav, APathThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Fifo, Reader;
+    };
+    for (TCase c : {TCase{"pipe", true, false}, TCase{"pipe with a reader", true, true},
+                    TCase{"device", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = c.Fifo ? TempDir() + "/log.fifo" : "/dev/null";
+        if (c.Fifo) {
+            unlink(path.c_str());
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        const int reader = c.Reader ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        TinySession s(Left);
+        s.Probe.WavPath = path;
+        m1snd_setoption(M1_OPT_WAV_LOG, 1);
+        testing::internal::CaptureStderr();
+        auto start = std::async(std::launch::async, [] { return m1snd_run(M1_CMD_START_SONG, Left); });
+        if (start.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << "the song start waits for a reader of the pipe";
+            // Let the open through; with the reader gone again, its writes fail instead of waiting.
+            std::signal(SIGPIPE, SIG_IGN);
+            int unblock = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            start.wait();
+            close(unblock);
+        }
+        // Less than a pipe holds, so that a faulty engine cannot hang here as well.
+        s.Probe.RunFor(Rate / 10);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(LineCount(err), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_GT(s.Probe.Samples().size() / 2, size_t(Rate / 10)) << "playback goes on";
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+            close(reader);
+        }
+        if (c.Fifo)
+            unlink(path.c_str());
+    }
+}
+
+// A write that fails (a full disk looks the same) ends the song's log with one message and leaves
+// a file whose RIFF sizes match what reached the disk, in whole frames.
+TEST(M1CoreWav, AWriteErrorLeavesAFileWhoseSizesMatchIt)
+{
+    const std::string path = TempDir() + "/full.wav", errors = TempDir() + "/full.err";
+    constexpr rlim_t Limit = 20002; // the header and a part of a frame beyond whole ones
+    unlink(path.c_str());
+    const bool played = RunWithFileSizeLimit(Limit, [&] {
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        TinySession s(Left);
+        s.Probe.WavPath = path;
+        m1snd_setoption(M1_OPT_WAV_LOG, 1);
+        m1snd_run(M1_CMD_START_SONG, Left);
+        s.Probe.RunFor(Rate / 2);
+        return s.Probe.Samples().size() / 2 > size_t(Rate / 2);
+    });
+    EXPECT_TRUE(played) << "playback goes on";
+    std::vector<uint8_t> file = ReadFile(path);
+    EXPECT_EQ(file.size(), 44 + (Limit - 44) / 4 * 4);
+    EXPECT_TRUE(ParseWav(file).Valid);
+    std::vector<uint8_t> errBytes = ReadFile(errors);
+    std::string err(errBytes.begin(), errBytes.end());
+    EXPECT_EQ(LineCount(err), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
 }
 
 TEST(M1CoreThreads, ShutdownWhilePlayingFromAnotherThread)
@@ -674,6 +792,73 @@ TEST(M1CoreThreads, TwoThreadsCallingAtOnce)
     stop = true;
     idle.join();
     EXPECT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), 0);
+}
+
+// Whatever is under way when m1snd_shutdown is called, no callback runs once it has returned: a
+// load about to report its failure, or an idle service with blocks still to report.
+TEST(M1CoreThreads, NoCallbackRunsAfterShutdownHasReturned)
+{
+    struct TCase
+    {
+        const char* Name;
+        int During;
+        int Command, Arg;
+    };
+    for (TCase c : {TCase{"failing load", M1_EVT_ROM_FILE, M1_CMD_LOAD_GAME, 1},
+                    TCase{"idle service", M1_EVT_SAMPLES, M1_CMD_IDLE, 0}}) {
+        SCOPED_TRACE(c.Name);
+        TinySession s(Left);
+        std::mutex lock;
+        std::condition_variable changed;
+        bool returned = false, returnedDuringCallback = false, lateCallback = false;
+        std::thread closer;
+        s.Probe.OnEvent = [&](int event) {
+            std::unique_lock guard(lock);
+            lateCallback = lateCallback || returned;
+            if (event != c.During || closer.joinable())
+                return;
+            closer = std::thread([&] {
+                m1snd_shutdown();
+                std::lock_guard g(lock);
+                returned = true;
+                changed.notify_all();
+            });
+            // The shutdown must wait for this callback; give it every chance to return early.
+            returnedDuringCallback =
+                changed.wait_for(guard, std::chrono::milliseconds(300), [&] { return returned; });
+        };
+        m1snd_run(c.Command, c.Arg);
+        ASSERT_TRUE(closer.joinable());
+        closer.join();
+        s.Probe.OnEvent = nullptr;
+        EXPECT_FALSE(returnedDuringCallback);
+        EXPECT_FALSE(lateCallback);
+    }
+}
+
+// A shutdown and a new sample rate while a load is under way: the load reads the rate it started
+// with under the engine's lock (a thread sanitiser build sees any other read), and no game is left
+// running by a load that ends after the shutdown.
+TEST(M1CoreThreads, ALoadRacingAShutdownAndARateChange)
+{
+    std::thread closer;
+    {
+        EngineProbe probe;
+        probe.Files["ostrun.zip"] = DemoZip("ostrun");
+        probe.OnEvent = [&](int event) {
+            if (event == M1_EVT_ROM_FILE && !closer.joinable())
+                closer = std::thread([] {
+                    m1snd_shutdown();
+                    m1snd_setoption(M1_OPT_SAMPLE_RATE, 22050);
+                });
+        };
+        m1snd_run(M1_CMD_LOAD_GAME, 0);
+        ASSERT_TRUE(closer.joinable());
+        closer.join();
+        probe.OnEvent = nullptr;
+        EXPECT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), -1);
+    }
+    m1snd_setoption(M1_OPT_SAMPLE_RATE, Rate);
 }
 
 } // namespace

@@ -85,7 +85,6 @@ public:
     {
         FLog.Add(QStringLiteral("Select ") + QString::number(index));
     }
-    void ShowWavLogging(bool on) override { FLog.Add(QStringLiteral("WavLogging ") + QString::number(on)); }
     void StopTimer1() override { FLog.Add(QStringLiteral("StopTimer1")); }
     void RaiseWindows() override { FLog.Add(QStringLiteral("Raise")); }
 

@@ -78,6 +78,7 @@ public:
     void MinimizeApplication() override { FLog.Add(QStringLiteral("Minimize")); }
     void ChangeVolume(int delta) override { FLog.Add(QStringLiteral("Volume ") + QString::number(delta)); }
     void Load() override { FLog.Add(QStringLiteral("Load")); }
+    void ShowWavLogging(bool on) override { FLog.Add(QStringLiteral("WavLogging ") + QString::number(on)); }
 
     bool PlayEnabled = true;
 

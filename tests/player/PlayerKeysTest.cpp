@@ -1,4 +1,5 @@
-// Tests of the main window's keys: the table, the debounce and the keys that need no game.
+// Tests of the main window's keys and the Track List's: the shared transport table, the debounce
+// and the keys that need no game.
 #include "PlayerFixture.h"
 
 namespace {
@@ -13,12 +14,17 @@ protected:
         PlaySong(5);
         Clock.Ms = 2000000;
     }
+    using TKeyDown = bool (TPlayerKeys::*)(int, Qt::KeyboardModifiers);
+    // The main window's keys and the Track List's.
+    static constexpr TKeyDown Windows[] = {&TPlayerKeys::FormKeyDown, &TPlayerKeys::ListBox1KeyDown};
+
     // What a key did to the playing song 5: "play", "pause", "stop", "next", "prev" or "".
-    QString ActionOf(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    QString ActionOf(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                     TKeyDown keyDown = &TPlayerKeys::FormKeyDown)
     {
         PlaySong(5);
         Clock.Ms += 1000;
-        Keys.FormKeyDown(key, modifiers);
+        (Keys.*keyDown)(key, modifiers);
         const Strings calls = Calls();
         if (calls == Strings{QStringLiteral("Run 0 5"), QStringLiteral("Run 5 0")})
             return QStringLiteral("play");
@@ -61,15 +67,32 @@ TEST_F(PlayerKeysTest, TransportKeyTable)
         {Qt::Key_Minus, Qt::NoModifier, ""},
         {Qt::Key_A, Qt::NoModifier, ""},
     };
-    for (const TKeyCase& c : cases)
-        EXPECT_EQ(ActionOf(c.Key, c.Modifiers), QString::fromLatin1(c.Action)) << c.Key;
+    for (const TKeyDown keyDown : Windows)
+        for (const TKeyCase& c : cases)
+            EXPECT_EQ(ActionOf(c.Key, c.Modifiers, keyDown), QString::fromLatin1(c.Action))
+                << c.Key << (keyDown == &TPlayerKeys::FormKeyDown ? " main" : " list");
 }
 
 TEST_F(PlayerKeysTest, TransportKeysNeedThePlayButtonEnabled)
 {
     Window.PlayEnabled = false;
-    for (int key : {Qt::Key_X, Qt::Key_C, Qt::Key_B, Qt::Key_Z, Qt::Key_V, Qt::Key_Return})
-        EXPECT_EQ(ActionOf(key), QString()) << key;
+    for (const TKeyDown keyDown : Windows)
+        for (int key : {Qt::Key_X, Qt::Key_C, Qt::Key_B, Qt::Key_Z, Qt::Key_V, Qt::Key_Return})
+            EXPECT_EQ(ActionOf(key, Qt::NoModifier, keyDown), QString()) << key;
+}
+
+TEST_F(PlayerKeysTest, BothWindowsShareOneDebounce)
+{
+    Forget();
+    Keys.FormKeyDown(Qt::Key_B, Qt::NoModifier);
+    Clock.Ms += 130;
+    EXPECT_TRUE(Keys.ListBox1KeyDown(Qt::Key_B, Qt::NoModifier));
+    EXPECT_EQ(State.CurSong, 6);
+    Clock.Ms += 1;
+    Keys.ListBox1KeyDown(Qt::Key_B, Qt::NoModifier);
+    Clock.Ms += 1;
+    Keys.FormKeyDown(Qt::Key_B, Qt::NoModifier);
+    EXPECT_EQ(State.CurSong, 7);
 }
 
 TEST_F(PlayerKeysTest, SecondKeyWithin130MsIsIgnored)
@@ -138,6 +161,41 @@ TEST_F(PlayerKeysTest, KeysThatNeedNoGame)
     Log.Clear();
     Keys.FormKeyDown(Qt::Key_Backspace, Qt::NoModifier);
     EXPECT_TRUE(Log.Entries().isEmpty());
+}
+
+struct TListKeyCase
+{
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Log;
+    bool Taken; // false: the list moves its selection itself
+};
+
+TEST_F(PlayerKeysTest, ListKeysThatNeedNoGame)
+{
+    Window.PlayEnabled = false;
+    const TListKeyCase cases[] = {
+        {Qt::Key_Q, Qt::NoModifier, "Close", true},
+        {Qt::Key_Q, Qt::ShiftModifier, "Close", true},
+        {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "Close", true},
+        {Qt::Key_W, Qt::ControlModifier, "Minimize", true},
+        {Qt::Key_W, Qt::NoModifier, "", false},
+        {Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier, "", false},
+        {Qt::Key_O, Qt::NoModifier, "Load", true},
+        {Qt::Key_0, Qt::KeypadModifier, "Load", true},
+        {Qt::Key_0, Qt::NoModifier, "", false},
+        // The list's own keys: no volume, and Backspace is the window's.
+        {Qt::Key_Up, Qt::NoModifier, "", false},
+        {Qt::Key_Down, Qt::NoModifier, "", false},
+        {Qt::Key_PageDown, Qt::NoModifier, "", false},
+        {Qt::Key_Backspace, Qt::NoModifier, "", false},
+        {Qt::Key_A, Qt::NoModifier, "", false},
+    };
+    for (const TListKeyCase& c : cases) {
+        Log.Clear();
+        EXPECT_EQ(Keys.ListBox1KeyDown(c.Key, c.Modifiers), c.Taken) << c.Key;
+        EXPECT_EQ(Log.Entries().join(QLatin1Char(',')), QString::fromLatin1(c.Log)) << c.Key;
+    }
 }
 
 } // namespace

@@ -131,6 +131,57 @@ TEST_F(PlayerFixture, StopWhileLoggingAndPausedOnlyStops)
     EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 4 0")});
 }
 
+// The engine names a logged song's WAV file while the start command runs: by then the player
+// must already say which song it is, on every road to a song start.
+TEST_F(PlayerFixture, SongStartsShowTheNewSongWhileTheEngineStartsIt)
+{
+    UseList({ListEntry(1, QStringLiteral("One")), ListEntry(2, QStringLiteral("Two")),
+             ListEntry(3, QStringLiteral("Three"))});
+    PlaySong(1);
+    State.CurListIndex = 0;
+    std::vector<std::pair<int, int>> seen; // (argument of command 0, CurSong at that moment)
+    Engine.OnRun = [&](int command, int arg) {
+        if (command == 0) // start song
+            seen.emplace_back(arg, State.CurSong);
+        return 0;
+    };
+    Player.btnNextClick(true);
+    Player.btnPrevClick();
+    Player.StartSong(3);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 2}, {1, 1}, {3, 3}}));
+}
+
+TEST_F(PlayerFixture, RecOnStopsFirstAndArmsLogging)
+{
+    PlaySong(5);
+    Player.btnRecClick(true);
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 4 0"), QStringLiteral("Opt 2 1")}));
+    EXPECT_TRUE(State.WavLogging);
+    EXPECT_FALSE(State.IsPlaying);
+    EXPECT_EQ(Log.Entries().last(), QStringLiteral("WavLogging 1"));
+}
+
+TEST_F(PlayerFixture, RecOffWhilePlayingRestartsTheSongOnceThenStops)
+{
+    PlaySong(5);
+    State.WavLogging = true;
+    Player.btnRecClick(false);
+    // Logging is already off when Stop runs, so the stop does not restart the song a second time.
+    EXPECT_EQ(Calls(),
+              (Strings{QStringLiteral("Opt 2 0"), QStringLiteral("Run 0 5"), QStringLiteral("Run 4 0")}));
+    EXPECT_FALSE(State.WavLogging);
+    EXPECT_FALSE(State.IsPlaying);
+    EXPECT_EQ(Log.Entries().last(), QStringLiteral("WavLogging 0"));
+}
+
+TEST_F(PlayerFixture, RecOffWhileStoppedOnlySwitchesOff)
+{
+    State.WavLogging = true;
+    Player.btnRecClick(false);
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Opt 2 0"), QStringLiteral("Run 4 0")}));
+    EXPECT_FALSE(State.WavLogging);
+}
+
 struct TNextCase
 {
     int CurSong;

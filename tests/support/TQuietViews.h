@@ -19,6 +19,7 @@ public:
     void MinimizeApplication() override {}
     void ChangeVolume(int) override {}
     void Load() override {}
+    void ShowWavLogging(bool) override {}
     void MakeVisible(int) override {}
     void RepaintList() override {}
     void SetGainLabel(const QString&) override {}

@@ -1,13 +1,15 @@
 // TDisplayPanel: composition order, the try-lock, minimised and empty panels, texts and scale.
 #include "DisplayPanel.h"
 #include "FakeDisplayHost.h"
-#include "PanelFixture.h"
 #include "ImageScaling.h"
+#include "PanelFixture.h"
 #include "PanelLayout.h"
 #include "TestImages.h"
 #include "ThemeLoader.h"
 
 #include <QPainter>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -42,14 +44,13 @@ protected:
                 n += view.pixel(x, y) != plain.pixel(x, y);
         return n;
     }
-
 };
 
 // Paints during a composition: the panel's own lock must turn it away, as must a nested compose.
 class TReentrantHost : public TFakeDisplayHost
 {
 public:
-    void BlitDisplay() override
+    void BlitDisplay(const QRect&) override
     {
         ++Blits;
         QImage target(376, 159, QImage::Format_RGB32);
@@ -195,3 +196,115 @@ TEST_F(DisplayPanelTest, StopScrollingHoldsBothRowsAtTheirStart)
     FPanel.DrawDisplay(true);
     EXPECT_EQ(FPanel.SongRow().Offset, 0.0);
 }
+
+namespace {
+
+// A tick that composes only what changed must show exactly what composing everything shows.
+class DisplayChangesTest : public ::testing::TestWithParam<double>
+{
+protected:
+    DisplayChangesTest()
+    {
+        TThemeLoader::LoadBuiltinBitmaps(FTheme);
+        FFull.SetIncremental(false);
+        for (TDisplayPanel* panel : {&FChanges, &FFull})
+            panel->SetClientSize({376, 159}, GetParam());
+    }
+
+    void Tick(int left, int right)
+    {
+        FLevelsA.VULevelL = FLevelsB.VULevelL = left;
+        FLevelsA.VULevelR = FLevelsB.VULevelR = right;
+        for (TDisplayPanel* panel : {&FChanges, &FFull}) {
+            panel->StepMeter();
+            panel->DrawDisplay(true);
+        }
+    }
+
+    // Rows in which the two views differ.
+    int Differences() const
+    {
+        const QImage& a = FChanges.PanelView();
+        const QImage& b = FFull.PanelView();
+        if (a.size() != b.size() || a.format() != b.format())
+            return -1;
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            n += std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.bytesPerLine())) != 0;
+        return n;
+    }
+
+    TThemeData FTheme;
+    TSettings FSettings;
+    TPlayerState FPlayer;
+    TDisplayTexts FTexts;
+    TMeterLevels FLevelsA;
+    TMeterLevels FLevelsB;
+    TFakeDisplayHost FHostA;
+    TFakeDisplayHost FHostB;
+    TDisplayPanel FChanges{FTheme, FSettings, FPlayer, FTexts, FLevelsA, FHostA};
+    TDisplayPanel FFull{FTheme, FSettings, FPlayer, FTexts, FLevelsB, FHostB};
+};
+
+TEST_P(DisplayChangesTest, ChangedPartsGiveTheWholeFrame)
+{
+    FTexts.GameTitle =
+        QStringLiteral("Thunder Harbor Racing Championship Edition (World, revision B) - arcade");
+    FPlayer.SongLine =
+        QStringLiteral("#12 Night Drive on the Coastal Highway, extended arrangement with the intro");
+    FTexts.InfoMaker = QStringLiteral("Ostrel Test Works");
+    FPlayer.CurSong = 12;
+    FPlayer.StatusIcon = siPlaying;
+    for (int tick = 0; tick < 400; ++tick) {
+        if (tick % 60 == 0)
+            FPlayer.TimeSecText = QString::asprintf("%.2d", tick / 60);
+        if (tick == 100)
+            FPlayer.ListMode = true;
+        if (tick == 150) {
+            FTexts.InfoSystem = QStringLiteral("Arcade system board");
+            FTexts.InfoHardware = QStringLiteral("FM synthesis, PCM");
+        }
+        if (tick == 200) {
+            FPlayer.IsPaused = true;
+            FPlayer.StatusIcon = siPaused;
+        }
+        if (tick >= 200)
+            FPlayer.PauseBlink = (tick / 20) % 2;
+        if (tick == 260) {
+            FPlayer.IsPaused = false;
+            FSettings.Hexadecimal = true;
+            FPlayer.SongLine = QStringLiteral("#13 Short");
+        }
+        if (tick == 300)
+            FSettings.Peaks = !FSettings.Peaks;
+        Tick(tick < 320 ? (tick * 7) % 49 : 0, tick < 320 ? (tick * 11) % 49 : 0);
+        ASSERT_EQ(Differences(), 0) << "tick " << tick;
+    }
+    // A click redraws everything; the next ticks go on from there.
+    FChanges.DrawDisplay(false);
+    Tick(30, 10);
+    EXPECT_EQ(Differences(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, DisplayChangesTest, ::testing::Values(1.0, 2.0, 1.5, 0.75));
+
+TEST_F(DisplayPanelTest, AFrameLikeTheLastIsNeitherComposedNorShown)
+{
+    FPanel.DrawDisplay(true);
+    FPanel.DrawDisplay(true);
+    const int blits = FHost.Blits;
+    FPanel.DrawDisplay(true);
+    EXPECT_EQ(FHost.Blits, blits);
+
+    // A moving meter shows only its own neighbourhood.
+    FHost.Areas.clear();
+    FLevels.VULevelL = 40;
+    FPanel.StepMeter();
+    FPanel.DrawDisplay(true);
+    ASSERT_FALSE(FHost.Areas.isEmpty());
+    for (const QRect& area : FHost.Areas)
+        EXPECT_LT(area.right(), 40) << area.x() << "," << area.y() << " " << area.width() << "x"
+                                    << area.height();
+}
+
+} // namespace

@@ -11,7 +11,11 @@
 class TFakeDisplayHost : public IDisplayHost, public IDisplayActions
 {
 public:
-    void BlitDisplay() override { ++Blits; }
+    void BlitDisplay(const QRect& area) override
+    {
+        ++Blits;
+        Areas.append(area);
+    }
     void SetPanelCursor(TPanelCursor cursor) override { Cursor = cursor; }
     void SetPanelHint(const QString& hint, bool enabled) override
     {
@@ -30,6 +34,7 @@ public:
     void ToggleHexNumber() override { Calls.append(QStringLiteral("Hex")); }
 
     int Blits = 0;
+    QList<QRect> Areas;
     std::optional<TPanelCursor> Cursor;
     std::optional<QString> Hint;
     bool HintsOn = false;

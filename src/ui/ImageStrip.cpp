@@ -5,15 +5,16 @@
 
 #include <cmath>
 
-std::vector<QImage> CutImageStrip(const QImage& strip, int count, qreal pixelRatio)
+std::vector<QImage> CutImageStrip(const QImage& strip, int count, qreal pixelRatio, qreal sourceScale)
 {
     std::vector<QImage> images;
-    if (strip.isNull() || count < 1 || strip.width() < count || !(pixelRatio > 0))
+    if (strip.isNull() || count < 1 || strip.width() < count || !(pixelRatio > 0) || !(sourceScale > 0))
         return images;
     const int width = strip.width() / count;
     const int height = strip.height();
-    const int scaledWidth = std::max(1, int(std::lround(width * pixelRatio)));
-    const int scaledHeight = std::max(1, int(std::lround(height * pixelRatio)));
+    const qreal factor = pixelRatio / sourceScale;
+    const int scaledWidth = std::max(1, int(std::lround(width * factor)));
+    const int scaledHeight = std::max(1, int(std::lround(height * factor)));
     for (int i = 0; i < count; ++i) {
         const QImage part = strip.copy(i * width, 0, width, height);
         QImage scaled;

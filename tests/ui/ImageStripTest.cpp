@@ -46,3 +46,16 @@ TEST(CutImageStrip, NothingForTooSmallAStrip)
     EXPECT_EQ(CutImageStrip(QImage(3, 1, QImage::Format_ARGB32), 3, 1.0).size(), 3u);
     EXPECT_EQ(CutImageStrip(QImage(4, 1, QImage::Format_ARGB32), 3, 1.0).size(), 3u); // 1 pixel each
 }
+
+TEST(CutImageStrip, FinerDrawingKeepsItsDesignSize)
+{
+    // A strip drawn at four times its design size: 16 x 8 per image is a 4 x 2 design image.
+    const QImage strip = MakeStrip().scaled(48, 8);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const std::vector<QImage> images = CutImageStrip(strip, 3, ratio, 4.0);
+        ASSERT_EQ(images.size(), 3u) << ratio;
+        EXPECT_EQ(images[0].size(), QSize(qRound(4 * ratio), qRound(2 * ratio))) << ratio;
+        EXPECT_EQ(images[0].deviceIndependentSize(), QSizeF(4, 2)) << ratio;
+    }
+    EXPECT_TRUE(CutImageStrip(strip, 3, 1.0, 0.0).empty());
+}

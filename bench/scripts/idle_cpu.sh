@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# What the program costs at rest and playing: starts the real program under Xvfb with the engine's
+# silent sink and reports the CPU time of all its processes over a measured window, as a percentage
+# of one core, at scale 1 and 2, with nothing loaded and with a PSG demo game playing.
+# usage: bench/scripts/idle_cpu.sh [BUILD_DIR] [SECONDS]
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+seconds=${2:-20}
+[ -x "$build/run/ostrel" ] || { echo "no program at $build/run/ostrel: build first" >&2; exit 2; }
+
+need=()
+for p in xvfb xdotool; do dpkg -s $p >/dev/null 2>&1 || need+=($p); done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get install -y -q "${need[@]}" >/dev/null || { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q "${need[@]}" >/dev/null; }
+fi
+
+work=$(mktemp -d)
+xpid=
+cleanup() { [ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+for n in $(seq 150 199); do [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }; done
+Xvfb $disp -screen 0 2000x1300x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+sleep 1
+
+# CPU time in nanoseconds of every thread of a process and of its child processes (the
+# scheduler's own accounting, finer than the 10 ms ticks of /proc/PID/stat).
+tree_ns() {
+  local total=0 pid f
+  for pid in $1 $(pgrep -P $1 2>/dev/null); do
+    for f in /proc/$pid/task/*/schedstat; do
+      [ -r "$f" ] && total=$((total + $(cut -d' ' -f1 "$f")))
+    done
+  done
+  echo $total
+}
+
+# measure LABEL SCALE LOAD(0/1)
+measure() {
+  local label=$1 scale=$2 load=$3 dir=$work/$1
+  cp -r "$build/run" "$dir"
+  printf '[Misc.]\r\nSELECT:=psgquest\r\n' > "$dir/ostrel.ini"
+  # A runtime folder of its own: another Ostrel running on this machine is not this one.
+  mkdir -m 700 "$dir.rt"
+  XDG_RUNTIME_DIR=$dir.rt DISPLAY=$disp QT_SCALE_FACTOR=$scale M1_AUDIO=none "$dir/ostrel" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 4
+  if [ "$load" = 1 ]; then
+    local win
+    win=$(DISPLAY=$disp xdotool search --sync --name '^Ostrel v0.70$' | head -1)
+    # Without a window manager a click gives the window the focus; O opens the ROM Browser on the
+    # selected game and Return loads it.
+    DISPLAY=$disp xdotool mousemove --window $win 340 120 click 1 sleep 1 key o sleep 2
+    [ -n "${SHOT:-}" ] && DISPLAY=$disp import -window root "$SHOT-$label-browser.png"
+    DISPLAY=$disp xdotool key Return
+    sleep 3
+    if [ -n "${SHOT:-}" ]; then DISPLAY=$disp import -window root "$SHOT-$label.png" || true; fi
+  fi
+  local t0 t1
+  t0=$(tree_ns $pid)
+  sleep "$seconds"
+  t1=$(tree_ns $pid)
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
+  awk -v d=$((t1 - t0)) -v s=$seconds -v l="$label" \
+    'BEGIN { printf "%-28s %6.2f %% of one core (%.3f s CPU in %d s)\n", l, 100 * d / 1e9 / s, d / 1e9, s }'
+}
+
+[ -n "${ONLY_LOAD:-}" ] || measure nothing-loaded-scale1 1 0
+[ -n "${ONLY_LOAD:-}" ] || measure nothing-loaded-scale2 2 0
+measure psg-playing-scale1 1 1
+measure psg-playing-scale2 2 1

@@ -1,0 +1,53 @@
+// TWavNamer: the WAV file's path from the loaded game, the song and the user's naming settings.
+#include "TWavNamer.h"
+
+#include "WavFileName.h"
+#include "m1snd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+TWavNamer::TWavNamer(TEngine& engine, const TPlayerState& state, const TSettings& settings,
+                     const std::vector<TROMList>& romList, const QString& appDir)
+    : FEngine(engine), FState(state), FSettings(settings), FRomList(romList), FAppDir(appDir)
+{
+}
+
+QString TWavNamer::NextWavPath()
+{
+    const int game = FEngine.GetInfoInt(M1_INT_CUR_GAME, 0);
+    QString name;
+    if (FSettings.UserWavFileName && FState.HasList) {
+        TWavNameFields fields;
+        if (game >= 0 && static_cast<std::size_t>(game) < FRomList.size()) {
+            fields.RomName = FRomList[static_cast<std::size_t>(game)].RomName;
+            fields.Title = FRomList[static_cast<std::size_t>(game)].Title;
+        }
+        fields.CurSong = FState.CurSong;
+        fields.SongTitle = FState.SongTitle;
+        fields.CurListIndex = FState.CurListIndex;
+        fields.TrackList = &FState.TrackList;
+        name = SchemeWavName(FSettings.WavFileNameFormat, fields);
+    } else {
+        name = FixedWavName(FEngine.GetInfoStr(M1_STR_ROM_NAME, game), FState.CurSong);
+    }
+    return WavFilePath(FAppDir, FSettings.WavPath, name);
+}
+
+void TWavNamer::WriteWavPath(char* buffer)
+{
+    const QString path = NextWavPath();
+    // The engine writes the file but makes no folders; a fresh WAV folder is made here so that the
+    // first log of a new installation is not lost.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray bytes = QFile::encodeName(path);
+    // A path too long for the engine's buffer is no name at all: the engine then says so and plays on.
+    if (bytes.size() >= M1SND_PATH_BUFFER_SIZE) {
+        buffer[0] = 0;
+        return;
+    }
+    std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()) + 1);
+}

@@ -1,0 +1,178 @@
+// The player's main road with the real engine and a demo set: load a game, play, go to the next
+// song while logging, stop, and find the songs in WAV files named by the user's scheme.
+#include "M1Engine.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TOstrelApp.h"
+#include "TWindowHost.h"
+#include "TestWait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+QString RunDir()
+{
+    return qEnvironmentVariable("OSTREL_RUN_DIR", QStringLiteral(OSTREL_RUN_DIR_DEFAULT));
+}
+
+struct TWavInfo
+{
+    bool Valid = false;
+    qint64 Frames = 0;
+    bool Audible = false;
+};
+
+// Reads a 16-bit stereo PCM WAV as the engine writes it; its sizes must agree with the file.
+TWavInfo ReadWav(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " ||
+        bytes.mid(36, 4) != "data")
+        return {};
+    auto u32 = [&](int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    auto u16 = [&](int at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    TWavInfo info;
+    info.Valid = u32(4) == quint32(bytes.size() - 8) && u32(40) == quint32(bytes.size() - 44) &&
+                 u16(20) == 1 && u16(22) == 2 && u16(34) == 16;
+    info.Frames = (bytes.size() - 44) / 4;
+    for (qsizetype at = 44; at + 1 < bytes.size() && !info.Audible; at += 2)
+        info.Audible = std::abs(qFromLittleEndian<qint16>(bytes.constData() + at)) > 256;
+    return info;
+}
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The engine plays through its silent sink, at real-time pace, without a sound device.
+        qputenv("M1_AUDIO", "none");
+        const QString run = RunDir();
+        ASSERT_TRUE(QFile::exists(run + QStringLiteral("/libm1.so"))) << qPrintable(run);
+        QString error;
+        ASSERT_TRUE(FEngine.Bind(run + QStringLiteral("/libm1.so"), &error)) << qPrintable(error);
+
+        FAppDir = FDir.path() + QLatin1Char('/');
+        ASSERT_TRUE(QDir(FAppDir).mkpath(QStringLiteral("lists/en")));
+        for (const QString& name : QDir(run + QStringLiteral("/lists/en")).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(run + QStringLiteral("/lists/en/") + name,
+                                    FAppDir + QStringLiteral("lists/en/") + name));
+        QFile ini(FAppDir + QStringLiteral("ostrel.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Paths]\r\nROM_PATH:=" + QFile::encodeName(run) +
+                  "/roms;\r\nWAV_PATH:=waves\r\n"
+                  "USER_WAV_FILENAME:=ON\r\nWAV_FILENAME_FORMAT:=%ORDR %ZIP [#%TNUM] %SDSC\r\n"
+                  "SELECT:=psgquest\r\n");
+        ini.close();
+
+        FApp.emplace(FEngine, FAppDir);
+        FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
+        FForm2.emplace(&*FForm1);
+        FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
+        FForm4.emplace(&*FForm1);
+        FForm5.emplace(FEngine, FApp->Catalog, FApp->Settings, *FForm3, &*FForm1);
+        FForm6.emplace(&*FForm1);
+        FHost.emplace(*FApp, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
+        FForm1->show();
+        ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().isActive(); }));
+    }
+
+    void TearDown() override
+    {
+        if (FForm1)
+            FForm1->close();
+        FHost.reset();
+        qunsetenv("M1_AUDIO");
+    }
+
+    // The load key, with OK pressed in the ROM Browser on the game the settings selected.
+    void LoadSelectedGame()
+    {
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, [this] {
+            if (QApplication::activeModalWidget() == &*FForm3)
+                QTest::mouseClick(FForm3->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        ok.start(10);
+        FHost->FormKeyDown(Qt::Key_O, Qt::NoModifier);
+        ok.stop();
+    }
+
+    // Lets the song play for a while; the display timer and the idle thread run meanwhile.
+    static void Listen(int ms) { QTest::qWait(ms); }
+
+    TPlayerState& Player() { return FApp->Player; }
+
+    QTemporaryDir FDir;
+    QString FAppDir;
+    M1Engine FEngine;
+    std::optional<TOstrelApp> FApp;
+    std::optional<TForm1> FForm1;
+    std::optional<TForm2> FForm2;
+    std::optional<TForm3> FForm3;
+    std::optional<TForm4> FForm4;
+    std::optional<TForm5> FForm5;
+    std::optional<TForm6> FForm6;
+    std::optional<TWindowHost> FHost;
+};
+
+TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
+{
+    LoadSelectedGame();
+    ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
+    EXPECT_EQ(Player().Texts.InfoFile, QStringLiteral("psgquest"));
+    EXPECT_TRUE(Player().HasList);
+    EXPECT_EQ(Player().CurSong, 0);
+    // The meter hears the game.
+    ASSERT_TRUE(WaitUntil(
+        [this] { return FApp->Meter.VULevelL.load() > 0 || FApp->Meter.VULevelR.load() > 0; }, 3000));
+
+    TPlayer& player = FHost->Core().Player;
+    player.btnRecClick(true);
+    EXPECT_FALSE(Player().IsPlaying);
+    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Ostrel v0.70 - [Wave Logging]"));
+
+    player.btnPlayClick();
+    Listen(700);
+    player.btnNextClick(true);
+    EXPECT_EQ(Player().CurSong, 1);
+    Listen(700);
+    player.btnStopClick();
+    player.btnRecClick(false);
+    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Ostrel v0.70"));
+
+    const QStringList files = QDir(FAppDir + QStringLiteral("waves")).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, (QStringList{QStringLiteral("001 psgquest [#000] Overworld.wav"),
+                                  QStringLiteral("002 psgquest [#001] Crystal Cave.wav")}));
+    for (const QString& name : files) {
+        const TWavInfo wav = ReadWav(FAppDir + QStringLiteral("waves/") + name);
+        EXPECT_TRUE(wav.Valid) << qPrintable(name);
+        EXPECT_TRUE(wav.Audible) << qPrintable(name);
+        // About 0.7 s of each song: at least 0.4 s at the output rate, at most a few seconds.
+        const qint64 rate = FApp->Settings.SampleRate;
+        EXPECT_GT(wav.Frames, rate * 4 / 10) << qPrintable(name);
+        EXPECT_LT(wav.Frames, rate * 3) << qPrintable(name);
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The names of logged WAV files: the fixed form, the user's scheme and the path rules.
+#include "WavFileName.h"
+#include "TFakeEngine.h"
+#include "TWavNamer.h"
+#include "m1snd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TTrackList Entry(int song, const char* text)
+{
+    TTrackList entry;
+    entry.Song_No = song;
+    entry.Text = QString::fromUtf8(text);
+    return entry;
+}
+
+struct TSchemeCase
+{
+    const char* Scheme;
+    int CurSong;
+    const char* SongTitle;
+    int CurListIndex;
+    const char* Expected;
+};
+
+class SchemeNames : public ::testing::TestWithParam<TSchemeCase>
+{
+};
+
+TEST_P(SchemeNames, ReplacesPlaceholdersInOrder)
+{
+    const TSchemeCase& c = GetParam();
+    // Rows 0 and 2 are text lines, so song 3 on the fifth row is the third playable entry.
+    const TTrackListEntries list{Entry(-1, "Stage 1"), Entry(1, "Opening"), Entry(-1, "Stage 2"),
+                                 Entry(2, "Theme"),    Entry(3, "Ending"),  Entry(7, "Boss")};
+    TWavNameFields fields;
+    fields.RomName = QStringLiteral("sf2");
+    fields.Title = QStringLiteral("Street Fighter II");
+    fields.CurSong = c.CurSong;
+    fields.SongTitle = QString::fromUtf8(c.SongTitle);
+    fields.CurListIndex = c.CurListIndex;
+    fields.TrackList = &list;
+    EXPECT_EQ(SchemeWavName(QString::fromUtf8(c.Scheme), fields), QString::fromUtf8(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WavNames, SchemeNames,
+    ::testing::Values(TSchemeCase{"%ORDR %GDSC (%ZIP) [#%TNUM] %SDSC", 3, "Ending", 4,
+                                  "003 Street Fighter II (sf2) [#003] Ending"},
+                      TSchemeCase{"%ORDR-%TNUM", 3, "", -1, "----003"},
+                      TSchemeCase{"%TNUM %SDSC", 12, "Who: Me?", 4, "012 Who_ Me_"},
+                      TSchemeCase{"a/b\\c<d>e*f\"g|h", 1, "", 1, "a_b_c_d_e_f_g_h"},
+                      TSchemeCase{"%zip %Tnum %TNUM", 1234, "", 1, "%zip %Tnum 1234"},
+                      // A title that looks like a later placeholder is replaced in its turn.
+                      TSchemeCase{"%SDSC", 4, "%ZIP and %ORDR", 3, "%ZIP and 002"},
+                      // An index past the last row counts every playable entry.
+                      TSchemeCase{"%ORDR", 3, "", 40, "004"}));
+
+TEST(WavNames, SchemeIsCutAt250Characters)
+{
+    TWavNameFields fields;
+    fields.SongTitle = QString(300, QLatin1Char('x'));
+    EXPECT_EQ(SchemeWavName(QStringLiteral("%SDSC"), fields).size(), 250);
+    // Characters outside the basic plane are never split by the cut.
+    fields.SongTitle = QString(1, QLatin1Char('a')) + QString::fromUtf8("😀").repeated(260);
+    const QString cut = SchemeWavName(QStringLiteral("%SDSC"), fields);
+    EXPECT_EQ(cut.toUcs4().size(), 250);
+    EXPECT_FALSE(cut.back().isHighSurrogate());
+}
+
+TEST(WavNames, FixedFormAndFullPath)
+{
+    EXPECT_EQ(FixedWavName(QStringLiteral("sf2"), 5), QStringLiteral("sf2-005"));
+    EXPECT_EQ(FixedWavName(QStringLiteral("sf2"), 1234), QStringLiteral("sf2-1234"));
+    EXPECT_EQ(FixedWavName(QStringLiteral("../x"), 1), QStringLiteral(".._x-001"));
+    EXPECT_EQ(WavFilePath(QStringLiteral("/opt/ostrel/"), QStringLiteral("waves"), QStringLiteral("sf2-005")),
+              QStringLiteral("/opt/ostrel/waves/sf2-005.wav"));
+    EXPECT_EQ(
+        WavFilePath(QStringLiteral("/opt/ostrel/"), QStringLiteral("/music/logs/"), QStringLiteral("a")),
+        QStringLiteral("/music/logs/a.wav"));
+}
+
+TEST(WavNames, LongNamesFitOneFileNameOnDisk)
+{
+    // 250 characters of Japanese are 750 bytes, three times what one file name may hold.
+    const QString name = QString::fromUtf8("曲").repeated(250);
+    const QString path = WavFilePath(QStringLiteral("/a/"), QStringLiteral("w"), name);
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    EXPECT_TRUE(fileName.endsWith(QStringLiteral(".wav")));
+    EXPECT_LE(QFile::encodeName(fileName).size(), 255);
+    EXPECT_GT(QFile::encodeName(fileName).size(), 250);
+}
+
+class WavNamerTest : public ::testing::Test
+{
+protected:
+    WavNamerTest()
+    {
+        TROMList rom;
+        rom.RomName = QStringLiteral("sf2");
+        rom.Title = QStringLiteral("Street Fighter II");
+        RomList = {rom};
+        Engine.SetInt(M1_INT_CUR_GAME, 0, 0);
+        Engine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("sf2"));
+        State.CurSong = 5;
+        Settings.WavPath = QStringLiteral("waves");
+    }
+
+    QString Written()
+    {
+        std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 'x');
+        Namer.WriteWavPath(buffer.data());
+        return QFile::decodeName(buffer.data());
+    }
+
+    QTemporaryDir Dir;
+    QString AppDir = Dir.path() + QLatin1Char('/');
+    TFakeEngine Engine;
+    TPlayerState State;
+    TSettings Settings;
+    std::vector<TROMList> RomList;
+    TWavNamer Namer{Engine, State, Settings, RomList, AppDir};
+};
+
+TEST_F(WavNamerTest, SchemeNeedsBothTheSettingAndAList)
+{
+    State.SongTitle = QStringLiteral("Ryu");
+    Settings.WavFileNameFormat = QStringLiteral("%ZIP %SDSC");
+    for (const bool user : {false, true})
+        for (const bool hasList : {false, true}) {
+            Settings.UserWavFileName = user;
+            State.HasList = hasList;
+            EXPECT_EQ(Namer.NextWavPath(),
+                      AppDir + (user && hasList ? "waves/sf2 Ryu.wav" : "waves/sf2-005.wav"))
+                << user << hasList;
+        }
+}
+
+TEST_F(WavNamerTest, MakesTheFolderAndAnswersInTheBuffer)
+{
+    EXPECT_EQ(Written(), AppDir + QStringLiteral("waves/sf2-005.wav"));
+    EXPECT_TRUE(QDir(AppDir + QStringLiteral("waves")).exists());
+}
+
+TEST_F(WavNamerTest, PathTooLongForTheBufferIsNoName)
+{
+    Settings.WavPath = QStringLiteral("/") + QString(M1SND_PATH_BUFFER_SIZE, QLatin1Char('d'));
+    EXPECT_EQ(Written(), QString());
+}
+
+} // namespace
