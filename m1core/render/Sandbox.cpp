@@ -56,8 +56,11 @@ bool EnterSandbox(std::string* error)
     bool ok = true;
     auto allow = [&](int call) { ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 0) == 0; };
     auto allowOnFd = [&](int call, int fd) {
-        ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 1,
-                                    SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd))) == 0;
+        scmp_arg_cmp onFd{};
+        onFd.arg = 0;
+        onFd.op = SCMP_CMP_EQ;
+        onFd.datum_a = static_cast<scmp_datum_t>(fd);
+        ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 1, onFd) == 0;
     };
     allowOnFd(SCMP_SYS(recvmsg), control);
     allowOnFd(SCMP_SYS(sendmsg), control);
