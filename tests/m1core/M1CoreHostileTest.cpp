@@ -304,6 +304,35 @@ TEST(M1CoreHostileRenderer, KilledFromOutsideEndsTheSongOnce)
     EXPECT_LT(timer.Longest, CallLimitSeconds);
 }
 
+// The renderers run confined: seccomp filter on, no new privileges, no file to write, no core.
+TEST(M1CoreHostileRenderer, RunsConfined)
+{
+    EngineProbe probe(Hostile().Catalogue);
+    probe.Files = Hostile().Zips;
+    TTimer timer;
+    Load(probe, timer, Good);
+    Serve(timer, 0.2);
+    std::vector<int> pids = RendererPids();
+    ASSERT_FALSE(pids.empty());
+    for (int pid : pids) {
+        // The renderer kept ready may still be starting: it confines itself before it greets.
+        std::string status;
+        for (auto until = Clock::now() + std::chrono::seconds(3); Clock::now() < until;) {
+            std::vector<uint8_t> bytes = ReadFile("/proc/" + std::to_string(pid) + "/status");
+            status.assign(bytes.begin(), bytes.end());
+            if (status.find("Seccomp:\t2") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_NE(status.find("NoNewPrivs:\t1"), std::string::npos) << status;
+        EXPECT_NE(status.find("Seccomp:\t2"), std::string::npos) << status;
+        std::vector<uint8_t> bytes = ReadFile("/proc/" + std::to_string(pid) + "/limits");
+        std::string limits(bytes.begin(), bytes.end());
+        for (const char* line : {"Max file size             0", "Max core file size        0"})
+            EXPECT_NE(limits.find(line), std::string::npos) << line << " in " << limits;
+    }
+}
+
 TEST(M1CoreHostileRenderer, StoppedRendererIsEndedAtTheDeadline)
 {
     EngineProbe probe(Hostile().Catalogue);
