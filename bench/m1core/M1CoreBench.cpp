@@ -1,6 +1,10 @@
-// m1core_bench: the engine's rendering cost side by side with bare libgme, its CPU use while playing
-// through the silent sink, and the time from command 1 to event 5.
+// m1core_bench: the renderer's cost side by side with bare libgme for every format and several sets
+// of levels, the same through the renderer process and its transport, the time a level change
+// takes to be heard, the time from command 1 to event 5, and the CPU while playing.
+#include "MusicFixtures.h"
+#include "MusicMemory.h"
 #include "OutputStage.h"
+#include "RendererProcess.h"
 #include "RomArchive.h"
 #include "SongRenderer.h"
 #include "m1snd.h"
@@ -11,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <gme/gme.h>
 #include <string>
 #include <thread>
@@ -21,24 +26,33 @@ constexpr int Rate = 44100;
 constexpr int Block = 188;             // the engine's block at 44100 Hz
 constexpr int BlocksPerRound = 47 * 5; // about a second of music
 
-struct TSong
-{
-    const char* Zip;
-    const char* File;
-    int Track;
-};
-// One song of each demo set: YM2612 + SN76489, SN76489 alone, Game Boy.
-const TSong Songs[] = {
-    {"ostrun", "or_01.vgm", 0}, {"psgquest", "pq_00.vgm", 0}, {"pocketbt", "pocketbt.gbs", 0}};
-
-SongRenderer::TData Load(const TSong& song)
+std::vector<uint8_t> DemoFile(const char* zipName, const char* file)
 {
     RomArchive zip;
-    auto data = std::make_shared<std::vector<uint8_t>>();
-    std::string path = std::string(OSTREL_RUN_DIR) + "/roms/" + song.Zip + ".zip";
-    if (!zip.Open(path, nullptr) || !zip.Read(zip.Find(0, song.File), 1 << 26, *data, nullptr))
+    std::vector<uint8_t> data;
+    std::string path = std::string(OSTREL_RUN_DIR) + "/roms/" + zipName + ".zip";
+    if (!zip.Open(path, nullptr) || !zip.Read(zip.Find(0, file), 1 << 26, data, nullptr))
         std::abort();
     return data;
+}
+
+// Every format: the demo songs (YM2612 + SN76489 VGM, SN76489 VGM, Game Boy) and our fixtures.
+struct TSong
+{
+    std::string Name;
+    std::vector<uint8_t> Data;
+};
+const std::vector<TSong>& Songs()
+{
+    static std::vector<TSong> songs = [] {
+        std::vector<TSong> s = {{"VGM-YM2612", DemoFile("ostrun", "or_01.vgm")},
+                                {"VGM-SN76489", DemoFile("psgquest", "pq_00.vgm")},
+                                {"GBS", DemoFile("pocketbt", "pocketbt.gbs")}};
+        for (TMusicFixture& f : MakeMusicFixtures())
+            s.push_back({f.Format, std::move(f.Data)});
+        return s;
+    }();
+    return songs;
 }
 
 // CPU time of this thread: the machines running the benchmarks are shared, and wall time would
@@ -55,26 +69,64 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Renders the same song with bare libgme and with the engine's renderer and mixer stage, a round of
-// each in turn, and reports both speeds in multiples of real time, their ratio and the engine's own
-// cost per frame. levelChange moves one voice off its default level.
-void RenderSideBySide(benchmark::State& state, const TSong& song, bool levelChange)
+// CPU time of another process, in seconds, to the nanosecond.
+double ProcessCpu(pid_t pid)
 {
-    auto data = Load(song);
-    Music_Emu* bare = gme_new_emu(gme_identify_extension(gme_identify_header(data->data())), Rate);
-    gme_load_data(bare, data->data(), static_cast<long>(data->size()));
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    return ns * 1e-9;
+}
+
+Music_Emu* Bare(const std::vector<uint8_t>& data)
+{
+    Music_Emu* bare = gme_new_emu(gme_identify_extension(gme_identify_header(data.data())), Rate);
+    gme_load_data(bare, data.data(), static_cast<long>(data.size()));
     gme_set_autoload_playback_limit(bare, 0);
     gme_ignore_silence(bare, 1);
-    gme_start_track(bare, song.Track);
+    gme_start_track(bare, 0);
+    return bare;
+}
 
-    SongRenderer engine(data, Rate);
-    engine.Open(nullptr);
-    std::vector<int> levels(engine.VoiceCount(), 100);
-    if (levelChange)
-        levels[0] = 80;
-    engine.Start(song.Track, levels);
+enum TLevels
+{
+    Default,  // every voice at 100
+    OneOff,   // voice 0 at 0
+    Solo,     // voice 0 at 100, the rest at 0
+    OneMoved, // voice 0 at 80
+    AllApart  // every voice at a level of its own
+};
+const char* const LevelNames[] = {"default", "one_off", "solo", "one_moved", "all_apart"};
+
+std::vector<int> LevelsFor(int voices, TLevels set)
+{
+    std::vector<int> levels(voices, 100);
+    for (int v = 0; v < voices; ++v) {
+        if (set == OneOff && v == 0)
+            levels[v] = 0;
+        if (set == Solo && v != 0)
+            levels[v] = 0;
+        if (set == OneMoved && v == 0)
+            levels[v] = 80;
+        if (set == AllApart)
+            levels[v] = 30 + 20 * v;
+    }
+    return levels;
+}
+
+// Renders the same song with bare libgme and with the renderer's emulators and the engine's mixer
+// stage, a round of each in turn, and reports both speeds, their ratio and the emulators used.
+void BM_Render(benchmark::State& state)
+{
+    const TSong& song = Songs()[state.range(0)];
+    const TLevels set = static_cast<TLevels>(state.range(1));
+    Music_Emu* bare = Bare(song.Data);
+    SongRenderer engine(Rate);
+    if (!engine.Open(song.Data, nullptr) || !engine.Start(0, LevelsFor(engine.VoiceCount(), set), nullptr)) {
+        state.SkipWithError("the song does not open");
+        return;
+    }
     OutputStage stage(Rate);
-
     std::vector<int16_t> buffer(Block * 2);
     double bareSeconds = 0, engineSeconds = 0;
     int64_t frames = 0;
@@ -94,22 +146,110 @@ void RenderSideBySide(benchmark::State& state, const TSong& song, bool levelChan
         frames += int64_t(BlocksPerRound) * Block;
     }
     gme_delete(bare);
+    state.SetLabel(song.Name + " " + LevelNames[set]);
     state.counters["bare_x_realtime"] = frames / bareSeconds / Rate;
-    state.counters["engine_x_realtime"] = frames / engineSeconds / Rate;
     state.counters["ratio"] = engineSeconds / bareSeconds;
-    state.counters["extra_ns_per_frame"] = (engineSeconds - bareSeconds) * 1e9 / frames;
+    state.counters["emulators"] = engine.EmulatorCount();
 }
+void RenderArgs(benchmark::internal::Benchmark* b)
+{
+    for (int song = 0; song < static_cast<int>(Songs().size()); ++song)
+        for (int set = Default; set <= AllApart; ++set)
+            b->Args({song, set});
+}
+BENCHMARK(BM_Render)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
-void BM_Render(benchmark::State& state)
+// The same at default levels, but through a renderer process: requests of 12 blocks over the
+// socket, samples through the shared memory, the mixer stage here. CPU of both processes counts.
+void BM_RenderThroughProcess(benchmark::State& state)
 {
-    RenderSideBySide(state, Songs[state.range(0)], false);
+    const TSong& song = Songs()[state.range(0)];
+    std::string error;
+    auto renderer = RendererProcess::Spawn(Rate, &error);
+    std::vector<uint8_t> copy = song.Data;
+    auto memory = MusicMemory::Make(copy, &error);
+    RenderProtocol::TRenderHeader h;
+    std::string payload;
+    auto answer = [&](uint32_t type) {
+        while (renderer->Receive(2000, h, payload) == RendererProcess::TReceive::Answer)
+            if (h.Type == type)
+                return true;
+            else if (h.Type == RenderProtocol::Failed)
+                return false;
+        return false;
+    };
+    if (!renderer || !memory ||
+        !renderer->Send(RenderProtocol::Open, static_cast<int>(memory->Size()), 0, 0, {}, memory->Fd()) ||
+        !answer(RenderProtocol::Opened)) {
+        state.SkipWithError("the renderer does not open the song");
+        return;
+    }
+    renderer->Send(RenderProtocol::Start, 0, 0, 0, std::string(static_cast<size_t>(h.Arg[1]), char(100)));
+    answer(RenderProtocol::Started);
+    Music_Emu* bare = Bare(song.Data);
+    OutputStage stage(Rate);
+    std::vector<int16_t> buffer(Block * 2 * 12);
+    double bareSeconds = 0, engineSeconds = 0;
+    for (auto _ : state) {
+        double t0 = ThreadCpu();
+        for (int b = 0; b < BlocksPerRound / 12; ++b)
+            gme_play(bare, Block * 2 * 12, buffer.data());
+        double t1 = ThreadCpu(), c1 = ProcessCpu(renderer->Pid());
+        for (int b = 0; b < BlocksPerRound / 12; ++b) {
+            renderer->Send(RenderProtocol::Render, Block * 12, Block, 0);
+            answer(RenderProtocol::Rendered);
+            std::copy(renderer->Samples(), renderer->Samples() + Block * 2 * 12, buffer.data());
+            stage.Process(buffer.data(), Block * 12);
+        }
+        double t2 = ThreadCpu(), c2 = ProcessCpu(renderer->Pid());
+        benchmark::DoNotOptimize(buffer.data());
+        bareSeconds += t1 - t0;
+        engineSeconds += (t2 - t1) + (c2 - c1);
+    }
+    gme_delete(bare);
+    state.SetLabel(song.Name + " default, through the process");
+    state.counters["ratio"] = engineSeconds / bareSeconds;
 }
-void BM_RenderOneLevelChanged(benchmark::State& state)
+BENCHMARK(BM_RenderThroughProcess)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// A level change at the given position into the song: how long until the new mix is heard, the
+// output going on meanwhile (rendered block by block, catching up in the gaps as the renderer does).
+void BM_LevelChangeHeard(benchmark::State& state)
 {
-    RenderSideBySide(state, Songs[state.range(0)], true);
+    const TSong& song = Songs()[state.range(0)];
+    const int seconds = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        SongRenderer engine(Rate);
+        engine.Open(song.Data, nullptr);
+        engine.Start(0, std::vector<int>(engine.VoiceCount(), 100), nullptr);
+        std::vector<int16_t> buffer(Block * 2);
+        for (int64_t f = 0; f < int64_t(seconds) * Rate; f += Block)
+            engine.Render(buffer.data(), Block);
+        double t0 = Now();
+        engine.SetLevels(LevelsFor(engine.VoiceCount(), OneMoved));
+        double blockTime = double(Block) / Rate, next = t0;
+        while (engine.CatchingUp()) {
+            engine.Render(buffer.data(), Block); // the old mix plays on
+            next += blockTime;
+            while (engine.CatchingUp() && Now() < next)
+                engine.CatchUp(0.002);
+        }
+        state.SetIterationTime(Now() - t0);
+        state.counters["heard_after_ms"] = (Now() - t0) * 1000;
+    }
+    state.SetLabel(song.Name + " at " + std::to_string(seconds) + " s");
 }
-BENCHMARK(BM_Render)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderOneLevelChanged)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void LevelChangeArgs(benchmark::internal::Benchmark* b)
+{
+    for (int song = 0; song < static_cast<int>(Songs().size()); ++song)
+        for (int seconds : {10, 60})
+            b->Args({song, seconds});
+}
+BENCHMARK(BM_LevelChangeHeard)
+    ->Apply(LevelChangeArgs)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 std::atomic<double> StartedAt{0};
 
@@ -133,7 +273,8 @@ void StartEngine(int rate)
     m1snd_init(nullptr, &Callback);
 }
 
-// Time from command 1 to event 5 for the YM2612 demo set.
+// Time from command 1 to event 5 for the YM2612 demo set, renderer start included: each load takes
+// the renderer kept ready, which the previous load started after its event 5.
 void BM_LoadToPlaybackStarted(benchmark::State& state)
 {
     StartEngine(Rate);
@@ -141,13 +282,16 @@ void BM_LoadToPlaybackStarted(benchmark::State& state)
         double t0 = Now();
         m1snd_run(M1_CMD_LOAD_GAME, 0);
         state.SetIterationTime(StartedAt - t0);
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the player's pace, not a race
+        state.ResumeTiming();
     }
     m1snd_shutdown();
 }
-BENCHMARK(BM_LoadToPlaybackStarted)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadToPlaybackStarted)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// CPU of the whole process while the engine plays at 48 kHz through the silent sink, served every
-// 25 ms as the player's idle thread does.
+// CPU of the whole engine (this process and its renderer) while it plays at 48 kHz through the
+// silent sink, served every 25 ms as the player's idle thread does.
 void BM_PlayingCpu(benchmark::State& state)
 {
     StartEngine(48000);
@@ -162,7 +306,7 @@ void BM_PlayingCpu(benchmark::State& state)
         }
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
         double cpu = (c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) * 1e-9;
-        state.counters["cpu_percent"] = 100 * cpu / (Now() - t0);
+        state.counters["host_cpu_percent"] = 100 * cpu / (Now() - t0);
     }
     m1snd_shutdown();
 }

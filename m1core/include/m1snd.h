@@ -84,7 +84,8 @@ enum
     M1_STR_HARDWARE = 6,      /* arg board */
     M1_STR_ROM_FILE_NAME = 7, /* arg file * 65536 + game */
     M1_STR_YEAR = 8,
-    M1_STR_CHANNEL_NAME = 11 /* arg stream * 65536 + channel */
+    M1_STR_CHANNEL_NAME = 11, /* arg stream * 65536 + channel */
+    M1_STR_WARNINGS = 12      /* the loaded music's emulator warnings, one per line ("" when none) */
 };
 
 /* Codes of m1snd_set_info_str and m1snd_set_info_int. */

@@ -8,24 +8,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <gme/gme.h>
 
 namespace {
 
-// The engine's version and the libgme it was built against, e.g. "0.7.0 (gme 0.6.3)".
-#define M1_GME_PART(v, shift) ((v >> shift) & 0xFF)
+// The engine's version and the libgme its renderer was built against, e.g. "0.7.0 (gme 0.6.3)".
 std::string VersionText()
 {
-    return "0.7.0 (gme " + std::to_string(M1_GME_PART(GME_VERSION, 16)) + "." +
-           std::to_string(M1_GME_PART(GME_VERSION, 8)) + "." + std::to_string(M1_GME_PART(GME_VERSION, 0)) +
-           ")";
+    return std::string("0.7.0 (gme ") + M1_GME_VERSION + ")";
 }
 constexpr int DefaultLevel = 100;
 // 47 blocks span the output latency: the player delays its meter by as many blocks.
 constexpr int LatencyBlocks = 47;
 constexpr int LatencyMilliseconds = 200;
 // ROM files larger than this are not music the engine can play; refuse rather than exhaust memory.
-constexpr uint64_t MaxRomSize = 64u << 20;
+constexpr uint64_t MaxRomSize = RenderProtocol::MaxMusicBytes;
+// A request asks for at most 8 blocks (about 34 ms), and a renderer that owes an answer for longer
+// than the deadline of 24 blocks (about 100 ms; the output queue holds 47) is killed: it must
+// render at a third of real time at least. A renderer's very first answer may also take its
+// start-up time.
+constexpr int RequestBlocks = 8;
+constexpr int DeadlineBlocks = 24;
+constexpr auto Deadline = std::chrono::milliseconds(DeadlineBlocks * LatencyMilliseconds / LatencyBlocks);
+constexpr auto StartUpAllowance = std::chrono::milliseconds(500);
+constexpr int64_t ShortWaitMilliseconds = 20;
 
 std::string Hex(uint32_t v)
 {
@@ -106,12 +111,14 @@ int Engine::Init(void* user, m1snd_callback_t callback)
     FCallback = callback;
     FUser = user;
     FStage.SetRate(FRate);
+    FStage.SnapFade();
     FBlockFrames = std::max(16, (FRate * LatencyMilliseconds / 1000 + LatencyBlocks / 2) / LatencyBlocks);
     FSink = std::make_unique<AudioSink>(FRate);
     // The device's own buffer is heard after the queue: together they make the latency.
     FQueueTarget =
         std::max<int64_t>(FBlockFrames, int64_t(FBlockFrames) * LatencyBlocks - FSink->DeviceFrames());
     FInitDone = true;
+    SpawnSpareLocked();
     return 1;
 }
 
@@ -122,6 +129,7 @@ void Engine::Shutdown()
     // the player's callback must therefore not wait for the thread that shuts the engine down.
     std::unique_lock lock(FLock);
     StopGameLocked();
+    FSpare.reset();
     FSink.reset();
     FCallback = nullptr;
     FUser = nullptr;
@@ -134,8 +142,10 @@ void Engine::StopGameLocked()
     FWav.Close();
     if (FSink)
         FSink->Clear();
-    FSong.reset();
+    FRenderer.reset();
+    FExpect.clear();
     FLoaded = TLoaded();
+    FWarnings.clear();
     FLevels.clear();
     FCurGame = -1;
     FCurSong = -1;
@@ -166,7 +176,7 @@ int Engine::Run(int command, int arg)
 }
 
 std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, const std::string& setPath,
-                             const std::string& parentPath, int rate, TLoaded& loaded)
+                             const std::string& parentPath, TLoaded& loaded)
 {
     const std::string set = "set " + entry.Name + ": ";
     RomArchive own, inherited;
@@ -215,28 +225,97 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
         found.push_back({zip, index});
     }
     for (size_t i = 0; i < entry.Roms.size(); ++i) {
-        auto data = std::make_shared<std::vector<uint8_t>>();
-        if (!found[i].Zip->Read(found[i].Index, MaxRomSize, *data, &error))
-            return set + "ROM file " + entry.Roms[i].Name + " cannot be read (" + error + ")";
-        if (entry.Roms[i].Song)
-            loaded.Songs.push_back(std::move(data));
+        const TRomFile& rom = entry.Roms[i];
+        std::vector<uint8_t> data;
+        if (!found[i].Zip->Read(found[i].Index, MaxRomSize, data, &error))
+            return set + "ROM file " + rom.Name + " cannot be read (" + error + ")";
+        if (rom.Song) {
+            MusicMemory::TRef memory = MusicMemory::Make(data, &error);
+            if (!memory)
+                return set + "ROM file " + rom.Name + " cannot be kept (" + error + ")";
+            loaded.Songs.push_back(std::move(memory));
+            loaded.SongNames.push_back(rom.Name);
+        }
     }
     if (loaded.Songs.empty())
         return set + "the catalogue names no music file";
+    return {};
+}
+
+// The renderer opens every music file of the game once (the first of a multi-track file), so a
+// file it cannot play is a load failure, and tells the voices and the number of tracks.
+std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const TGameEntry& entry, int rate,
+                               TLoaded& loaded, std::vector<std::string>& warnings)
+{
+    const std::string set = "set " + entry.Name + ": ";
+    // A renderer still starting up (not yet greeted) may take its start-up time on top.
+    bool fresh = !renderer->Ready();
     for (size_t i = 0; i < loaded.Songs.size(); ++i) {
-        SongRenderer probe(loaded.Songs[i], rate);
-        if (!probe.Open(&error))
-            return set + "unsupported music data (" + error + ")";
-        if (i == 0) {
-            for (int v = 0; v < probe.VoiceCount(); ++v)
-                loaded.VoiceNames.push_back(probe.VoiceName(v));
-            loaded.MaxSong = entry.Layout == TMusicLayout::Tracks ? probe.TrackCount() - 1
-                                                                  : static_cast<int>(loaded.Songs.size()) - 1;
+        const std::string file = " (" + loaded.SongNames[i] + ")";
+        const MusicMemory& music = *loaded.Songs[i];
+        if (!renderer->Alive() ||
+            !renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd())) {
+            // Not the music's doing: the renderer ended before it was asked anything. One more.
+            std::string error;
+            renderer = i == 0 ? RendererProcess::Spawn(rate, &error) : nullptr;
+            fresh = true;
+            if (!renderer)
+                return set + "the emulator cannot be started" + (error.empty() ? "" : " (" + error + ")");
+            if (!renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd()))
+                return set + "the emulator cannot be reached" + file;
         }
+        auto until = std::chrono::steady_clock::now() + Deadline + (fresh ? StartUpAllowance : Deadline * 0);
+        for (;;) {
+            RenderProtocol::TRenderHeader h;
+            std::string payload;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            auto got = renderer->Receive(static_cast<int>(std::max<int64_t>(0, left.count())), h, payload);
+            if (got == RendererProcess::TReceive::Dead)
+                return set + "the music data crashed the emulator" + file;
+            if (got == RendererProcess::TReceive::Nothing)
+                return set + "the emulator stopped responding" + file;
+            if (h.Type == RenderProtocol::Warning) {
+                warnings.push_back(loaded.SongNames[i] + ": " + payload);
+                continue;
+            }
+            if (h.Type == RenderProtocol::Failed)
+                return set + "unsupported music data (" + payload + ")" + file;
+            if (h.Type != RenderProtocol::Opened)
+                return set + "the emulator answered out of turn" + file;
+            if (i == 0) {
+                size_t from = 0;
+                for (size_t nl; (nl = payload.find('\n', from)) != std::string::npos; from = nl + 1)
+                    loaded.VoiceNames.push_back(payload.substr(from, nl - from));
+                loaded.MaxSong = entry.Layout == TMusicLayout::Tracks
+                                     ? h.Arg[0] - 1
+                                     : static_cast<int>(loaded.Songs.size()) - 1;
+            }
+            break;
+        }
+        fresh = false;
         if (entry.Layout == TMusicLayout::Tracks)
             break;
     }
     return {};
+}
+
+void Engine::SpawnSpareLocked()
+{
+    if (FSpare && FSpare->Alive())
+        return;
+    std::string error;
+    FSpare = RendererProcess::Spawn(FRate, &error);
+    if (!FSpare)
+        std::fprintf(stderr, "m1: %s\n", error.c_str());
+}
+
+std::unique_ptr<RendererProcess> Engine::TakeSpareLocked(std::string* error)
+{
+    std::unique_ptr<RendererProcess> taken = std::move(FSpare);
+    if (!taken || !taken->Alive())
+        taken = RendererProcess::Spawn(FRate, error);
+    return taken;
 }
 
 int Engine::LoadGame(int game)
@@ -284,8 +363,21 @@ int Engine::LoadGame(int game)
     std::string parentPath = hasParent ? ask(parentEntry.Name) : std::string();
 
     TLoaded loaded;
-    std::string error =
-        ReadGame(entry, hasParent ? &parentEntry : nullptr, setPath, parentPath, rate, loaded);
+    std::string error = ReadGame(entry, hasParent ? &parentEntry : nullptr, setPath, parentPath, loaded);
+    if (!error.empty())
+        return fail(error);
+
+    std::unique_ptr<RendererProcess> renderer;
+    {
+        std::lock_guard lock(FLock);
+        renderer = TakeSpareLocked(&error);
+    }
+    if (!renderer)
+        return fail("set " + entry.Name + ": the emulator cannot be started (" + error + ")");
+    std::vector<std::string> warnings;
+    error = ProbeSongs(renderer, entry, rate, loaded, warnings);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "m1: set %s: %s\n", entry.Name.c_str(), w.c_str());
     if (!error.empty())
         return fail(error);
 
@@ -296,6 +388,8 @@ int Engine::LoadGame(int game)
             return 0; // another load or a shutdown came in between; it wins
         FLoaded = std::move(loaded);
         FLevels.assign(FLoaded.VoiceNames.size(), DefaultLevel);
+        FRenderer = std::move(renderer);
+        FWarnings = warnings;
         FCurGame = game;
         FPaused = false;
         if (FSink)
@@ -309,6 +403,12 @@ int Engine::LoadGame(int game)
         OpenWavFile(serial);
     Notify(session, M1_EVT_PLAYBACK_STARTED, nullptr, 0);
     Notify(session, M1_EVT_WANT_IDLE, nullptr, 0);
+    {
+        // The next load finds a renderer ready; started after event 5, so it costs this one nothing.
+        std::lock_guard lock(FLock);
+        if (FInitDone)
+            SpawnSpareLocked();
+    }
     return 1;
 }
 
@@ -318,22 +418,155 @@ bool Engine::StartSongLocked(int song)
     if (FSink)
         FSink->Clear();
     ++FSerial;
+    ++FTag; // whatever the renderer still says about the song left is dropped
+    FExpect.clear();
     FCurSong = song;
     FEnded = FEndReported = false;
     FStage.SongStarted();
-    FSong.reset();
     bool files = FLoaded.Layout == TMusicLayout::Files;
     if (song < 0 || song > FLoaded.MaxSong || FLoaded.Songs.empty()) {
         FEnded = true; // outside the game: silence that ends at once
         return false;
     }
-    FSong = std::make_unique<SongRenderer>(FLoaded.Songs[files ? song : 0], FRate);
-    if (!FSong->Open(nullptr) || !FSong->Start(files ? 0 : song, FLevels)) {
-        FSong.reset();
-        FEnded = true;
+    if (!FRenderer || !FRenderer->Alive()) {
+        std::string error;
+        FRenderer = TakeSpareLocked(&error);
+        SpawnSpareLocked();
+        if (!FRenderer) {
+            std::fprintf(stderr, "m1: song %d cannot be played: %s\n", song, error.c_str());
+            FEnded = true;
+            return false;
+        }
+        if (!files) { // a fresh renderer has no music open yet
+            const MusicMemory& music = *FLoaded.Songs[0];
+            FRenderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, FTag, {}, music.Fd());
+            FExpect.push_back(RenderProtocol::Opened);
+        }
+    }
+    // Nothing here waits: the answers are taken by the idle service, which also keeps the time.
+    bool sent = true;
+    if (files) {
+        const MusicMemory& music = *FLoaded.Songs[song];
+        sent = FRenderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, FTag, {}, music.Fd());
+        FExpect.push_back(RenderProtocol::Opened);
+    }
+    std::string levels(FLevels.begin(), FLevels.end());
+    sent = sent && FRenderer->Send(RenderProtocol::Start, files ? 0 : song, 0, FTag, levels);
+    FExpect.push_back(RenderProtocol::Started);
+    FWaitingSince = std::chrono::steady_clock::now();
+    if (!sent) {
+        RenderFailedLocked("stopped taking requests");
         return false;
     }
+    // The first render waits for the first idle call: the player sends the game's mixer levels
+    // right after a load, and they must be heard from the first block.
     return true;
+}
+
+void Engine::RenderFailedLocked(const std::string& what)
+{
+    const TGameEntry* game = FCurGame >= 0 && FCurGame < static_cast<int>(FCatalogue.Games().size())
+                                 ? &FCatalogue.Games()[FCurGame]
+                                 : nullptr;
+    std::fprintf(stderr, "m1: the emulator %s during song %d of %s; the song ends\n", what.c_str(), FCurSong,
+                 game ? game->Name.c_str() : "the game");
+    FRenderer.reset(); // killed; the next song start takes the spare
+    FExpect.clear();
+    FEnded = true;
+}
+
+void Engine::NoteWarningLocked(const std::string& warning)
+{
+    if (std::find(FWarnings.begin(), FWarnings.end(), warning) != FWarnings.end())
+        return;
+    FWarnings.push_back(warning);
+    std::fprintf(stderr, "m1: %s\n", warning.c_str());
+}
+
+void Engine::SendLevelsLocked()
+{
+    if (!FRenderer || FEnded || FCurSong < 0)
+        return;
+    std::string levels(FLevels.begin(), FLevels.end());
+    if (!FRenderer->Send(RenderProtocol::Levels, 0, 0, FTag, levels))
+        RenderFailedLocked("stopped taking requests");
+}
+
+// Takes the renderer's answers without waiting, turns rendered frames into heard blocks, asks for
+// more while the output queue is short, and ends a renderer that owes an answer past the deadline.
+void Engine::PumpRendererLocked(std::vector<int16_t>& heard, int& blocks)
+{
+    using namespace RenderProtocol;
+    const auto now = std::chrono::steady_clock::now();
+    while (FRenderer && !FExpect.empty() && !FEnded) {
+        TRenderHeader h;
+        std::string payload;
+        auto got = FRenderer->Receive(0, h, payload);
+        if (got == RendererProcess::TReceive::Nothing)
+            break;
+        if (got == RendererProcess::TReceive::Dead) {
+            RenderFailedLocked("crashed");
+            return;
+        }
+        if (h.Arg[2] != FTag)
+            continue;
+        if (h.Type == Warning) {
+            NoteWarningLocked(payload);
+            continue;
+        }
+        FExpect.pop_front();
+        FWaitingSince = now;
+        if (h.Type == Failed) {
+            std::fprintf(stderr, "m1: song %d cannot be played: %s\n", FCurSong, payload.c_str());
+            FEnded = true;
+            FExpect.clear();
+            return;
+        }
+        if (h.Type != Rendered)
+            continue;
+        const int frames = std::clamp(h.Arg[0], 0, MaxRequestFrames) / FBlockFrames * FBlockFrames;
+        const size_t at = heard.size();
+        heard.resize(at + static_cast<size_t>(frames) * 2);
+        int16_t* out = heard.data() + at;
+        std::copy(FRenderer->Samples(), FRenderer->Samples() + static_cast<size_t>(frames) * 2, out);
+        for (int b = 0; b < frames / FBlockFrames; ++b) {
+            int16_t* block = out + static_cast<size_t>(b) * FBlockFrames * 2;
+            FStage.Process(block, FBlockFrames);
+            FSink->Write(block, FBlockFrames);
+            FWav.Write(block, FBlockFrames);
+            ++blocks;
+        }
+        if (h.Arg[1])
+            FEnded = true;
+    }
+    if (!FRenderer || FEnded)
+        return;
+    if (!FExpect.empty() &&
+        now - FWaitingSince > Deadline + (FRenderer->Ready() ? Deadline * 0 : StartUpAllowance)) {
+        RenderFailedLocked("stopped responding");
+        return;
+    }
+    RequestRenderLocked();
+}
+
+// Asks for what the output queue lacks, when no render request is owed already.
+void Engine::RequestRenderLocked()
+{
+    using namespace RenderProtocol;
+    if (!FRenderer || FEnded || std::find(FExpect.begin(), FExpect.end(), Rendered) != FExpect.end())
+        return;
+    int64_t missing = FQueueTarget - (FSink ? FSink->QueuedFrames() : 0);
+    int want = static_cast<int>(std::clamp<int64_t>(missing / FBlockFrames, 0, RequestBlocks));
+    want = std::min(want, MaxRequestFrames / FBlockFrames);
+    if (want == 0)
+        return;
+    if (FExpect.empty())
+        FWaitingSince = std::chrono::steady_clock::now();
+    if (!FRenderer->Send(Render, want * FBlockFrames, FBlockFrames, FTag)) {
+        RenderFailedLocked("stopped taking requests");
+        return;
+    }
+    FExpect.push_back(Rendered);
 }
 
 int Engine::StartSong(int song)
@@ -382,35 +615,39 @@ int Engine::Idle()
     int blocks = 0, blockFrames = 0;
     bool reportEnd = false;
     unsigned session;
+    std::shared_ptr<RendererProcess> waitOn;
+    int waitMs = 0;
     {
         std::lock_guard lock(FLock);
         if (!FInitDone || FCurGame < 0 || FPaused || !FSink)
             return 0;
         session = FSession;
         blockFrames = FBlockFrames;
-        if (FEnded) {
-            // The end is reported once the last rendered sound has been heard.
-            if (!FEndReported && FSink->QueuedFrames() == 0)
-                FEndReported = reportEnd = true;
-        } else {
-            int64_t missing = FQueueTarget - FSink->QueuedFrames();
-            blocks = static_cast<int>(std::clamp<int64_t>(missing / blockFrames, 0, LatencyBlocks * 2));
-            heard.resize(size_t(blocks) * blockFrames * 2);
-            for (int b = 0; b < blocks; ++b) {
-                int16_t* block = heard.data() + size_t(b) * blockFrames * 2;
-                bool ended = FSong ? FSong->Render(block, blockFrames) : true;
-                if (!FSong)
-                    std::fill(block, block + blockFrames * 2, 0);
-                FStage.Process(block, blockFrames);
-                FSink->Write(block, blockFrames);
-                FWav.Write(block, blockFrames);
-                if (ended) {
-                    FEnded = true;
-                    blocks = b + 1;
-                    break;
-                }
-            }
+        if (!FEnded)
+            PumpRendererLocked(heard, blocks);
+        // The end is reported once the last rendered sound has been heard.
+        if (FEnded && !FEndReported && FSink->QueuedFrames() == 0)
+            FEndReported = reportEnd = true;
+        // With the output about to run dry (a song just started), the answer is worth a short wait,
+        // taken without the lock, so that no other call waits on this one.
+        if (!FEnded && FRenderer && FSink->QueuedFrames() < FBlockFrames * 2 &&
+            std::find(FExpect.begin(), FExpect.end(), RenderProtocol::Rendered) != FExpect.end()) {
+            waitOn = FRenderer;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                FWaitingSince + Deadline - std::chrono::steady_clock::now());
+            waitMs = static_cast<int>(std::clamp<int64_t>(left.count(), 0, ShortWaitMilliseconds));
         }
+    }
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+         waitOn && blocks == 0;) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !waitOn->WaitForAnswer(static_cast<int>(left.count())))
+            break;
+        std::lock_guard lock(FLock);
+        if (FRenderer != waitOn || FEnded || FPaused || !FInitDone)
+            break;
+        PumpRendererLocked(heard, blocks);
     }
     for (int b = 0; b < blocks; ++b)
         Notify(session, M1_EVT_SAMPLES, heard.data() + size_t(b) * blockFrames * 2, blockFrames);
@@ -545,6 +782,10 @@ const char* Engine::GetInfoStr(int code, int arg)
             result = games[game].Roms[file].Name;
         break;
     }
+    case M1_STR_WARNINGS:
+        for (const std::string& w : FWarnings)
+            result += w + "\n";
+        break;
     case M1_STR_CHANNEL_NAME: {
         int stream = (arg >> 16) & 0xFFFF, channel = arg & 0xFFFF;
         if (stream == 0 && FCurGame >= 0 && channel < static_cast<int>(FLoaded.VoiceNames.size()))
@@ -573,6 +814,5 @@ void Engine::SetInfoInt(int code, int stream, int channel, int level)
     if (channel < 0 || channel >= static_cast<int>(FLevels.size()))
         return;
     FLevels[channel] = std::clamp(level, 0, 255);
-    if (FSong)
-        FSong->SetLevel(channel, FLevels[channel]);
+    SendLevelsLocked(); // never waits: the renderer keeps the old mix until the new one is ready
 }

@@ -1,15 +1,18 @@
 // Engine: the state behind the eight m1snd_ functions, serialised by one lock that is never held
-// while the player's callback runs.
+// while the player's callback runs nor while it waits for its renderer process.
 #pragma once
 
 #include "AudioSink.h"
 #include "Catalogue.h"
+#include "MusicMemory.h"
 #include "OutputStage.h"
-#include "SongRenderer.h"
+#include "RendererProcess.h"
 #include "WavWriter.h"
 #include "m1snd.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,7 +34,8 @@ public:
 private:
     struct TLoaded
     {
-        std::vector<SongRenderer::TData> Songs; // music files, in catalogue order
+        std::vector<MusicMemory::TRef> Songs; // music files, in catalogue order
+        std::vector<std::string> SongNames;
         TMusicLayout Layout = TMusicLayout::Files;
         int MaxSong = -1;
         std::vector<std::string> VoiceNames;
@@ -44,7 +48,16 @@ private:
     void OpenWavFile(unsigned serial);
     int Idle();
     std::string ReadGame(const TGameEntry& entry, const TGameEntry* parent, const std::string& setPath,
-                         const std::string& parentPath, int rate, TLoaded& loaded);
+                         const std::string& parentPath, TLoaded& loaded);
+    std::string ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const TGameEntry& entry, int rate,
+                           TLoaded& loaded, std::vector<std::string>& warnings);
+    std::unique_ptr<RendererProcess> TakeSpareLocked(std::string* error);
+    void SpawnSpareLocked();
+    void PumpRendererLocked(std::vector<int16_t>& heard, int& blocks);
+    void RenderFailedLocked(const std::string& what);
+    void RequestRenderLocked();
+    void SendLevelsLocked();
+    void NoteWarningLocked(const std::string& warning);
     // Calls the player's callback for an event of the given session, unless that session has ended.
     int Notify(unsigned session, int event, void* data, int value);
     // Ends the session: no callback starts after this, and one under way (on another thread) is
@@ -74,11 +87,18 @@ private:
     int FCurGame = -1;
     TLoaded FLoaded;
     std::vector<int> FLevels;
-    std::unique_ptr<SongRenderer> FSong;
     int FCurSong = -1;
     bool FPaused = false;
     bool FEnded = false; // the song has ended: nothing more is rendered
     bool FEndReported = false;
     unsigned FSerial = 0; // changes with every song start, load and stop, to drop stale work
     WavWriter FWav;
+
+    // The renderer of the playing song, and one started ahead for the next load.
+    std::shared_ptr<RendererProcess> FRenderer; // shared with an idle call waiting without the lock
+    std::unique_ptr<RendererProcess> FSpare;
+    int FTag = 0;                 // tag of the song's requests; its answers carry it back
+    std::deque<uint32_t> FExpect; // answers still owed, oldest first
+    std::chrono::steady_clock::time_point FWaitingSince; // when the oldest owed answer was asked for
+    std::vector<std::string> FWarnings;                  // the loaded music's warnings (string info 12)
 };

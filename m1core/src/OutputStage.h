@@ -13,6 +13,8 @@ public:
     void SetNormalize(bool on) { FNormalize = on; }
     void SetKeepGain(bool keep) { FKeepGain = keep; }
     void SetFade(int percent);
+    // The fade stands at its setting at once, with no ramp from an earlier run.
+    void SnapFade() { FFade = FFadeTarget; }
     void SetStereoMix(int percent);
     // Called at every song start: the normalisation gain goes back to unity unless it is kept.
     void SongStarted();
