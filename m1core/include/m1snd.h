@@ -69,7 +69,8 @@ enum
     M1_INT_NORMALIZE_GAIN = 18, /* percent, 100 = unity */
     M1_INT_NUM_STREAMS = 19,    /* arg game */
     M1_INT_NUM_CHANNELS = 20,   /* arg stream */
-    M1_INT_DEFAULT_LEVEL = 21   /* arg stream * 65536 + channel */
+    M1_INT_DEFAULT_LEVEL = 21,  /* arg stream * 65536 + channel */
+    M1_INT_IDLE_RESTING = 22    /* 1 when command 6 has nothing to do until the next command */
 };
 
 /* Codes of m1snd_get_info_str. */

@@ -730,6 +730,10 @@ int Engine::GetInfoInt(int code, int arg)
         return game(arg) ? 1 : 0;
     case M1_INT_NUM_CHANNELS:
         return arg == 0 && FCurGame >= 0 ? static_cast<int>(FLoaded.VoiceNames.size()) : 0;
+    case M1_INT_IDLE_RESTING:
+        // The same test the idle service starts with, plus a song whose end has been reported:
+        // only a command (a song start, a load, a resume) gives the service work again.
+        return !FInitDone || FCurGame < 0 || FPaused || !FSink || FEndReported ? 1 : 0;
     case M1_INT_DEFAULT_LEVEL: {
         int stream = (arg >> 16) & 0xFFFF, channel = arg & 0xFFFF;
         return stream == 0 && FCurGame >= 0 && channel < static_cast<int>(FLoaded.VoiceNames.size())

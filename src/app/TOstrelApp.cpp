@@ -12,8 +12,9 @@
 #include <cstdio>
 
 TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir, bool allowMultiInstance)
-    : Engine(engine), AppDir(appDir), MixerFiles(appDir + QStringLiteral("m1cfg"), *this, SystemCodePage()),
-      MixerControl(Mixer, engine), FAllowMultiInstance(allowMultiInstance)
+    : Engine(FWakingEngine), AppDir(appDir),
+      MixerFiles(appDir + QStringLiteral("m1cfg"), *this, SystemCodePage()), MixerControl(Mixer, engine),
+      FWakingEngine(engine, FIdleWake), FAllowMultiInstance(allowMultiInstance)
 {
 }
 
@@ -21,7 +22,7 @@ TOstrelApp::~TOstrelApp()
 {
     // A window that never closed normally (a failed start) must still not leave the thread running.
     if (FIdleThread) {
-        FIdleThread->requestInterruption();
+        FIdleThread->Stop();
         FIdleThread->wait();
     }
 }
@@ -78,7 +79,7 @@ void TOstrelApp::StartIdleThread()
 {
     Player.IdleOn = true;
     FThreadOn = true;
-    FIdleThread = std::make_unique<TIdleThread>(Engine, Player.IdleOn);
+    FIdleThread = std::make_unique<TIdleThread>(Engine, Player.IdleOn, FIdleWake);
     // The end is reported on the GUI thread: finished is delivered through its event queue.
     QObject::connect(
         FIdleThread.get(), &QThread::finished, &FContext, [this] { FThreadOn = false; },
@@ -91,7 +92,7 @@ void TOstrelApp::StopService()
     Engine.Run(M1_CMD_STOP, 0);
     Player.IdleOn = false;
     if (FThreadOn && FIdleThread)
-        FIdleThread->requestInterruption();
+        FIdleThread->Stop();
 }
 
 void TOstrelApp::SaveMixerFile()

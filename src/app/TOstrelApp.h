@@ -8,6 +8,7 @@
 #include "TCatalog.h"
 #include "TEngine.h"
 #include "TIdleThread.h"
+#include "TIdleWakingEngine.h"
 #include "TMixerControl.h"
 #include "TMixerFiles.h"
 #include "TMixerMessages.h"
@@ -79,6 +80,7 @@ public:
     // The warning for an old-style Japanese game-name file.
     QString OldGameNamesText() const;
 
+    // The engine, through a layer that wakes the resting idle thread when output begins.
     TEngine& Engine;
     const QString AppDir;
     QString ListDir;
@@ -99,6 +101,8 @@ public:
 private:
     void StartEngine();
 
+    TIdleWake FIdleWake;
+    TIdleWakingEngine FWakingEngine; // what Engine refers to
     const bool FAllowMultiInstance;
     QObject FContext; // receives the idle thread's end; gone with this object
     // Read on whatever thread the engine calls back on.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TEngine.h"
+#include "TIdleWake.h"
 
 #include <QThread>
 
@@ -10,10 +11,22 @@
 class TIdleThread : public QThread
 {
 public:
+    // How long the thread sleeps while the engine says it has nothing to serve (no game, stopped,
+    // paused, the song over): the commands that give it work wake it at once, so this only bounds
+    // what a missed wake could cost.
+    static constexpr int RestMs = 1000;
+
     // idleOn is read without a lock; a late read only delays or adds one idle call.
-    TIdleThread(TEngine& engine, const std::atomic<bool>& idleOn, QObject* parent = nullptr)
-        : QThread(parent), FEngine(engine), FIdleOn(idleOn)
+    TIdleThread(TEngine& engine, const std::atomic<bool>& idleOn, TIdleWake& wake, QObject* parent = nullptr)
+        : QThread(parent), FEngine(engine), FIdleOn(idleOn), FWake(wake)
     {
+    }
+
+    // Asks the thread to end and wakes it from its sleep.
+    void Stop()
+    {
+        requestInterruption();
+        FWake.Wake();
     }
 
 protected:
@@ -23,4 +36,5 @@ protected:
 private:
     TEngine& FEngine;
     const std::atomic<bool>& FIdleOn;
+    TIdleWake& FWake;
 };
