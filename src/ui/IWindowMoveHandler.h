@@ -16,4 +16,6 @@ public:
     virtual QRect Moving(const QRect& proposed) = 0;
     // The window has been put at this frame position.
     virtual void Moved(QPoint position) = 0;
+    // The drag is over (the button was released).
+    virtual void MoveEnd() {}
 };

@@ -2,6 +2,7 @@
 #include "TMainWindowSnap.h"
 
 #include "SnapGeometry.h"
+#include "TOwnPlacements.h"
 #include "TSnapWindows.h"
 
 #include <QWidget>
@@ -19,17 +20,41 @@ std::optional<TSnapRect> ShownRect(const QWidget* window)
 
 } // namespace
 
-TMainWindowSnap::TMainWindowSnap(const TSnapWindows& windows) : FWindows(windows)
+TMainWindowSnap::TMainWindowSnap(const TSnapWindows& windows, TOwnPlacements& placements)
+    : FWindows(windows), FPlacements(placements)
 {
     Q_ASSERT(windows.Main && windows.TrackList && windows.Mixer);
 }
 
 void TMainWindowSnap::MoveStart()
 {
+    FPlacements.DragStarted();
+    Start(FWindows.Main->pos());
+}
+
+void TMainWindowSnap::MoveEnd()
+{
+    FPlacements.DragEnded();
+}
+
+void TMainWindowSnap::SystemMoveStart(QPoint from)
+{
+    Start(from);
+}
+
+void TMainWindowSnap::SystemMoved(QPoint from, QPoint to)
+{
+    oldForm1 = from;
+    Moved(to);
+}
+
+void TMainWindowSnap::Start(QPoint from)
+{
     const QWidget& main = *FWindows.Main;
-    FTrack.Start({main.x(), main.y()});
-    oldForm1 = main.pos();
-    FAttachment = DecideAttachment(FWindows.AttachWindow(), GetVisibleRect(main),
+    FTrack.Start({from.x(), from.y()});
+    oldForm1 = from;
+    const QPoint shift = from - main.pos();
+    FAttachment = DecideAttachment(FWindows.AttachWindow(), GetVisibleRect(main).Translated(shift.x(), shift.y()),
                                    ShownRect(FWindows.TrackList), ShownRect(FWindows.Mixer));
 }
 
@@ -63,8 +88,12 @@ void TMainWindowSnap::Moved(QPoint position)
     const QPoint offset = position - oldForm1;
     if (offset.isNull())
         return;
-    if (FAttachment.ListFollows())
-        FWindows.TrackList->move(FWindows.TrackList->pos() + offset);
-    if (FAttachment.MixFollows())
-        FWindows.Mixer->move(FWindows.Mixer->pos() + offset);
+    FPlacements.Placed(FWindows.Main, position);
+    for (QWidget* tool : {FAttachment.ListFollows() ? FWindows.TrackList : nullptr,
+                          FAttachment.MixFollows() ? FWindows.Mixer : nullptr}) {
+        if (!tool)
+            continue;
+        FPlacements.Placed(tool, tool->pos() + offset);
+        tool->move(tool->pos() + offset);
+    }
 }

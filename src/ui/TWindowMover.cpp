@@ -38,5 +38,7 @@ bool TWindowMover::End()
 {
     const bool wasDragging = FDragging;
     FDragging = false;
+    if (wasDragging && FHandler)
+        FHandler->MoveEnd();
     return wasDragging;
 }

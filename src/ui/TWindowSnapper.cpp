@@ -4,8 +4,9 @@
 #include <utility>
 
 TWindowSnapper::TWindowSnapper(TSnapWindows windows)
-    : FWindows(std::move(windows)), FMain(FWindows), FTrackList(FWindows, *FWindows.TrackList),
-      FMixer(FWindows, *FWindows.Mixer)
+    : FWindows(std::move(windows)), FMain(FWindows, FPlacements),
+      FTrackList(FWindows, FPlacements, *FWindows.TrackList), FMixer(FWindows, FPlacements, *FWindows.Mixer),
+      FSystemMoves(FWindows, FPlacements, FMain, FTrackList, FMixer)
 {
     Q_ASSERT(FWindows.AttachWindow && FWindows.CreatingForms);
 }

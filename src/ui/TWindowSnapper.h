@@ -2,8 +2,10 @@
 #pragma once
 
 #include "TMainWindowSnap.h"
+#include "TOwnPlacements.h"
 #include "TSnapWindows.h"
 #include "TToolWindowSnap.h"
+#include "TWindowManagerMoves.h"
 
 class TWindowSnapper
 {
@@ -17,9 +19,12 @@ public:
     TToolWindowSnap& MixerHandler() { return FMixer; }
 
 private:
-    // Declared first: the handlers keep a reference to it.
+    // Declared first: the handlers keep a reference to them.
     const TSnapWindows FWindows;
+    TOwnPlacements FPlacements;
     TMainWindowSnap FMain;
     TToolWindowSnap FTrackList;
     TToolWindowSnap FMixer;
+    // Last: it watches the windows through the handlers above.
+    TWindowManagerMoves FSystemMoves;
 };

@@ -1,10 +1,13 @@
 // WindowSnapWindowTest: dragging real windows by their background: snapping and attached windows.
+#include "TWindowManagerMoves.h"
 #include "TWindowMover.h"
 #include "TWindowSnapper.h"
 #include "TestWait.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QWidget>
 
@@ -169,6 +172,140 @@ TEST_F(WindowSnapWindows, ToolWindowSnapsToAnotherWindowAndTakesNothingAlong)
     Drag(*Mixer, {target - Mixer->pos()});
     EXPECT_EQ(Mixer->pos(), Other->pos() + QPoint(100, 0));
     EXPECT_EQ(Main->pos(), main);
+}
+
+// Moves and resizes the window manager makes (title-bar drags, border resizes) reach the program
+// only as reports of where the window went; here the test moves the windows as it would.
+
+// Lets the window manager's drag come to rest, so that the snapping can take place.
+void Rest()
+{
+    WaitUntil([] { return false; }, TWindowManagerMoves::QuietMs + 150);
+}
+
+// Lets the time pass in which the window manager places windows it has just shown.
+void Mapped()
+{
+    WaitUntil([] { return false; }, TWindowManagerMoves::MappingMs + 50);
+}
+
+TEST_F(WindowSnapWindows, WindowManagerDragCarriesTheAttachedWindowsAndSnapsWhenItRests)
+{
+    Mapped();
+    const QPoint main = Main->pos();
+    const QPoint list = List->pos();
+    const QPoint mixer = Mixer->pos();
+    Main->move(main + QPoint(15, 0));
+    EXPECT_EQ(List->pos(), list + QPoint(15, 0)) << "every reported step is followed";
+    Main->move(main + QPoint(30, 12));
+    EXPECT_EQ(List->pos(), list + QPoint(30, 12));
+    EXPECT_EQ(Mixer->pos(), mixer + QPoint(30, 12));
+    Rest();
+    EXPECT_EQ(Main->pos(), main + QPoint(30, 12)) << "nothing near enough to snap to";
+
+    // The group brought to 6 pixels off the work area's left edge (the list sticks out 50 pixels
+    // left of the main window) snaps there as a whole.
+    Main->move(QPoint(Work.left() + 56, Main->y()));
+    Rest();
+    EXPECT_EQ(List->x(), Work.left());
+    EXPECT_EQ(Main->x(), Work.left() + 50);
+    EXPECT_EQ(Mixer->pos() - List->pos(), mixer - list);
+}
+
+TEST_F(WindowSnapWindows, WindowManagerMovesCarryNothingWhenAttachmentIsOff)
+{
+    Mapped();
+    AttachWindow = false;
+    const QPoint list = List->pos();
+    Main->move(Main->pos() + QPoint(40, 40));
+    Rest();
+    EXPECT_EQ(List->pos(), list);
+}
+
+TEST_F(WindowSnapWindows, ToolWindowMovedByTheWindowManagerSnapsToAnotherWindow)
+{
+    Mapped();
+    const QPoint main = Main->pos();
+    Mixer->move(Other->pos() + QPoint(106, 4));
+    Rest();
+    EXPECT_EQ(Mixer->pos(), Other->pos() + QPoint(100, 0));
+    EXPECT_EQ(Main->pos(), main);
+}
+
+TEST_F(WindowSnapWindows, TrackListResizedByTheWindowManagerSnapsOnlyItsDraggedEdge)
+{
+    Mapped();
+    // The list's right edge touches the Mixer's left edge; narrowed by 60 pixels, nothing snaps.
+    const QRect start = List->frameGeometry();
+    List->resize(List->width() - 60, List->height());
+    Rest();
+    EXPECT_EQ(List->frameGeometry(), start.adjusted(0, 0, -60, 0));
+    // Widened back to 4 pixels short of the Mixer: the right edge snaps onto it, the left stays.
+    List->resize(List->width() + 56, List->height());
+    Rest();
+    EXPECT_EQ(List->frameGeometry(), start);
+}
+
+TEST_F(WindowSnapWindows, DragsOfOurOwnLeaveNothingForTheWindowManagersFollower)
+{
+    Mapped();
+    Drag(*Main, {{15, 0}, {0, 12}});
+    const QPoint main = Main->pos();
+    const QPoint list = List->pos();
+    Rest();
+    EXPECT_EQ(Main->pos(), main);
+    EXPECT_EQ(List->pos(), list);
+}
+
+// With a real window manager (the run under Xvfb with openbox), the user drags the main window by
+// its title bar with the real pointer: the attached Track List goes along.
+TEST(WindowManagerDrag, TitleBarDragOfTheMainWindowCarriesTheAttachedTrackList)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (qEnvironmentVariableIsEmpty("OSTREL_TEST_WINDOW_MANAGER") || xdotool.isEmpty())
+        GTEST_SKIP() << "needs a window manager and xdotool (the run under Xvfb with openbox)";
+
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main, list, mixer;
+    for (QWidget* w : {&main, &list, &mixer})
+        w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    main.setGeometry(work.left() + 200, work.top() + 150, 380, 160);
+    list.setGeometry(work.left() + 600, work.top() + 600, 380, 150);
+    main.show();
+    list.show();
+    ASSERT_TRUE(WaitUntil([&] { return main.frameGeometry() != main.geometry(); })) << "no frame from the window manager";
+    // The list right below the main window's frame, touching it. The window manager has the last
+    // word on where a window goes (its frame, its gravity): correct until it stays there.
+    const auto touching = [&] { return list.frameGeometry().topLeft() == main.frameGeometry().bottomLeft() + QPoint(0, 1); };
+    for (int attempt = 0; attempt < 5 && !touching(); ++attempt) {
+        list.move(list.pos() + (main.frameGeometry().bottomLeft() + QPoint(0, 1) - list.frameGeometry().topLeft()));
+        WaitUntil([] { return false; }, 300);
+    }
+    ASSERT_TRUE(touching());
+    bool creatingForms = false;
+    TWindowSnapper snapper(TSnapWindows{&main, &list, &mixer, {&main, &list, &mixer}, [] { return true; },
+                                        [&creatingForms] { return creatingForms; }});
+    WaitUntil([] { return false; }, 200);
+
+    const QPoint listBefore = list.pos();
+    const QPoint mainBefore = main.pos();
+    // The middle of the title bar, then 80 right and 60 down in small steps, and let go.
+    const QRect frame = main.frameGeometry();
+    const QPoint grab(frame.center().x(), (frame.top() + main.geometry().top()) / 2);
+    QStringList args{QStringLiteral("mousemove"), QString::number(grab.x()), QString::number(grab.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 8; ++step)
+        args << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+             << QString::number(grab.x() + step * 10) << QString::number(grab.y() + step * 60 / 8);
+    args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+    QProcess drag;
+    drag.start(xdotool, args);
+    ASSERT_TRUE(WaitUntil([&drag] { return drag.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return main.pos() != mainBefore; })) << "the window manager did not move the window";
+    WaitUntil([] { return false; }, TWindowManagerMoves::QuietMs + 300);
+    const QPoint moved = main.pos() - mainBefore;
+    EXPECT_GT(moved.manhattanLength(), 40);
+    EXPECT_EQ(list.pos(), listBefore + moved);
 }
 
 } // namespace

@@ -18,4 +18,4 @@ for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
 done
-QT_QPA_PLATFORM=xcb "$@"
+OSTREL_TEST_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb "$@"
