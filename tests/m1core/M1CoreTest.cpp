@@ -419,6 +419,20 @@ TEST(M1CorePlayback, StopHoldsThePlaceAndResumeGoesOn)
     EXPECT_GT(s.Probe.Samples().size(), heard);
 }
 
+TEST(M1CorePlayback, IdleServiceRestsOnlyWhenNothingIsToBeServed)
+{
+    TinySession s(Tone);
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_IDLE_RESTING, 0), 0) << "playing";
+    m1snd_run(M1_CMD_STOP, 0);
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_IDLE_RESTING, 0), 1) << "stopped";
+    m1snd_run(M1_CMD_RESUME, 0);
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_IDLE_RESTING, 0), 0) << "resumed";
+    ASSERT_TRUE(s.Probe.WaitForEnd());
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_IDLE_RESTING, 0), 1) << "the song's end reported";
+    m1snd_run(M1_CMD_START_SONG, 0);
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_IDLE_RESTING, 0), 0) << "started again";
+}
+
 TEST(M1CorePlayback, RunsAtRealTimePace)
 {
     TinySession s(Left);
