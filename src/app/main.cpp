@@ -65,6 +65,13 @@ int main(int argc, char** argv)
     // Past a file size limit a write then fails and is reported, instead of killing the program
     // with everything the user had.
     std::signal(SIGXFSZ, SIG_IGN);
+    // On X11, Qt hands painted pixels to the server through shared memory, and then waits for the
+    // server at the start of every paint before it may touch that memory again: a round trip per
+    // frame. The display repaints small areas sixty times a second, for which sending the pixels
+    // costs less than that wait (about a quarter of the program's CPU time while playing). A user's
+    // own setting of the variable is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     // Relative folders (roms, lists, waves, themes) mean the same wherever Ostrel was started from.
