@@ -1,6 +1,7 @@
 // Benchmark: from OK in the ROM Browser to the first sample block of the new game, with the real
 // engine playing the demo sets through its silent sink.
 #include "M1Engine.h"
+#include "TForwardingEngine.h"
 #include "TGameLoader.h"
 #include "TOstrelApp.h"
 #include "TPlayerCore.h"
@@ -22,30 +23,24 @@ namespace {
 using TBenchClock = std::chrono::steady_clock;
 
 // The real engine, with the moment of the first sample block after each load command noted.
-class TTimedEngine : public TEngine, public TEngineEventHandler
+class TTimedEngine : public TForwardingEngine, public TEngineEventHandler
 {
 public:
-    bool Bind(const QString& path, QString* error) { return FEngine.Bind(path, error); }
+    // The base only keeps the reference until the member exists.
+    TTimedEngine() : TForwardingEngine(FReal) {}
+
+    bool Bind(const QString& path, QString* error) { return FReal.Bind(path, error); }
 
     int Init(TEngineEventHandler* handler) override
     {
         FHandler = handler;
         return FEngine.Init(this);
     }
-    void Shutdown() override { FEngine.Shutdown(); }
     int Run(int command, int arg) override
     {
         if (command == M1_CMD_LOAD_GAME)
             FWaiting.store(true);
         return FEngine.Run(command, arg);
-    }
-    void SetOption(int option, int value) override { FEngine.SetOption(option, value); }
-    int GetInfoInt(int code, int arg) override { return FEngine.GetInfoInt(code, arg); }
-    QString GetInfoStr(int code, int arg) override { return FEngine.GetInfoStr(code, arg); }
-    void SetInfoStr(int code, char* buffer) override { FEngine.SetInfoStr(code, buffer); }
-    void SetInfoInt(int code, int stream, int channel, int level) override
-    {
-        FEngine.SetInfoInt(code, stream, channel, level);
     }
 
     int OnEngineEvent(int event, void* data, int value) override
@@ -62,7 +57,7 @@ public:
     TBenchClock::time_point FFirstBlock;
 
 private:
-    M1Engine FEngine;
+    M1Engine FReal;
     TEngineEventHandler* FHandler = nullptr;
 };
 
