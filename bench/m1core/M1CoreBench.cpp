@@ -38,7 +38,8 @@ std::vector<uint8_t> DemoFile(const char* zipName, const char* file)
     return data;
 }
 
-// Every format: the demo songs (YM2612 + SN76489 VGM, SN76489 VGM, Game Boy) and our fixtures.
+// Every format: the demo songs (YM2612 + SN76489 VGM, SN76489 VGM, Game Boy), our fixtures, and
+// those of the formats with a multi-channel emulator again with a player that works as a real one.
 struct TSong
 {
     std::string Name;
@@ -51,6 +52,8 @@ const std::vector<TSong>& Songs()
                                 {"VGM-SN76489", DemoFile("psgquest", "pq_00.vgm")},
                                 {"GBS", DemoFile("pocketbt", "pocketbt.gbs")}};
         for (TMusicFixture& f : MakeMusicFixtures())
+            s.push_back({f.Format, std::move(f.Data)});
+        for (TMusicFixture& f : MakeBusyMusicFixtures())
             s.push_back({f.Format, std::move(f.Data)});
         return s;
     }();
