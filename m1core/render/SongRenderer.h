@@ -86,5 +86,7 @@ private:
     double FCatchSeconds = 0;
     double FEmuSeconds = 0; // time one playing emulator took for FEmuFrames frames
     int64_t FEmuFrames = 0;
+    double FMultiSeconds = 0; // time the multi-channel emulator took for FMultiFrames frames
+    int64_t FMultiFrames = 0;
     bool FEnded = false;
 };
