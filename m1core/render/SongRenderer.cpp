@@ -500,19 +500,26 @@ bool SongRenderer::Render(int16_t* out, int frames)
         for (TEmu& e : FActive) {
             gme_play(e.Emu, static_cast<int>(samples), FScratch.data());
             ++normal;
+            // Plain loops the compiler turns into vector code; the levels 0 and 100 need no product.
             const int level = e.Voices ? e.Level : 0;
-            if (first && judged)
+            if (level == 0 && first)
+                std::fill(mix, mix + samples, 0);
+            else if (level == DefaultLevel && first)
+                std::copy(s, s + samples, mix);
+            else if (level == DefaultLevel)
                 for (size_t i = 0; i < samples; ++i)
-                    mix[i] = s[i] * level / DefaultLevel, music[i] = s[i];
+                    mix[i] += s[i];
             else if (first)
                 for (size_t i = 0; i < samples; ++i)
                     mix[i] = s[i] * level / DefaultLevel;
-            else if (judged)
-                for (size_t i = 0; i < samples; ++i)
-                    mix[i] += s[i] * level / DefaultLevel, music[i] += s[i];
             else if (level > 0)
                 for (size_t i = 0; i < samples; ++i)
                     mix[i] += s[i] * level / DefaultLevel;
+            if (judged && first)
+                std::copy(s, s + samples, music);
+            else if (judged)
+                for (size_t i = 0; i < samples; ++i)
+                    music[i] += s[i];
             first = false;
             ended = ended || gme_track_ended(e.Emu);
             e.Position += frames;
