@@ -233,7 +233,11 @@ std::vector<std::pair<uint32_t, int>> SongRenderer::Groups() const
 
 bool SongRenderer::WantMulti(size_t groups) const
 {
-    if (!FMultiForm || groups <= 1 || FEmuFrames == 0)
+    if (!FMultiForm || groups <= 1 || FForm == TForm::Groups)
+        return false;
+    if (FForm == TForm::MultiChannel)
+        return true;
+    if (FEmuFrames == 0)
         return false;
     const double normal = FEmuSeconds / static_cast<double>(FEmuFrames);
     const double multi =
