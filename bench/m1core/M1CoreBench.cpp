@@ -99,9 +99,10 @@ enum TLevels
     OneOff,   // voice 0 at 0
     Solo,     // voice 0 at 100, the rest at 0
     OneMoved, // voice 0 at 80
-    AllApart  // every voice at a level of its own
+    AllApart, // every voice at a level of its own
+    AllApartMulti // the same through the multi-channel emulator, where the format has one
 };
-const char* const LevelNames[] = {"default", "one_off", "solo", "one_moved", "all_apart"};
+const char* const LevelNames[] = {"default", "one_off", "solo", "one_moved", "all_apart", "all_apart_multi"};
 
 std::vector<int> LevelsFor(int voices, TLevels set)
 {
@@ -113,7 +114,7 @@ std::vector<int> LevelsFor(int voices, TLevels set)
             levels[v] = 0;
         if (set == OneMoved && v == 0)
             levels[v] = 80;
-        if (set == AllApart)
+        if (set == AllApart || set == AllApartMulti)
             levels[v] = 30 + 20 * v;
     }
     return levels;
@@ -127,6 +128,7 @@ void BM_Render(benchmark::State& state)
     const TLevels set = static_cast<TLevels>(state.range(1));
     Music_Emu* bare = Bare(song.Data);
     SongRenderer engine(Rate);
+    engine.SetForm(set == AllApartMulti ? SongRenderer::TForm::MultiChannel : SongRenderer::TForm::Cheapest);
     if (!engine.Open(song.Data, nullptr) || !engine.Start(0, LevelsFor(engine.VoiceCount(), set), nullptr)) {
         state.SkipWithError("the song does not open");
         return;
@@ -159,7 +161,7 @@ void BM_Render(benchmark::State& state)
 void RenderArgs(benchmark::internal::Benchmark* b)
 {
     for (int song = 0; song < static_cast<int>(Songs().size()); ++song)
-        for (int set = Default; set <= AllApart; ++set)
+        for (int set = Default; set <= AllApartMulti; ++set)
             b->Args({song, set});
 }
 BENCHMARK(BM_Render)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->MinTime(0.3);
