@@ -189,6 +189,12 @@ std::string SongsDir()
         std::ofstream(d + "/games.txt") << catalogue;
         return d;
     }();
+    // The folder goes when the benchmark ends.
+    static const struct TRemover
+    {
+        std::string Path;
+        ~TRemover() { std::filesystem::remove_all(Path); }
+    } remover{dir};
     return dir;
 }
 
