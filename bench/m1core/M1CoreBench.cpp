@@ -1,5 +1,5 @@
 // m1core_bench: the renderer's cost side by side with bare libgme for every format and several sets
-// of levels, the same through the renderer process and its transport, the time a level change
+// of levels, the whole engine and its renderer process at default levels, the time a level change
 // takes to be heard, the time from command 1 to event 5, and the CPU while playing.
 #include "MusicFixtures.h"
 #include "MusicMemory.h"
@@ -15,10 +15,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <gme/gme.h>
 #include <string>
 #include <thread>
+#include <zip.h>
 
 namespace {
 
@@ -36,7 +38,8 @@ std::vector<uint8_t> DemoFile(const char* zipName, const char* file)
     return data;
 }
 
-// Every format: the demo songs (YM2612 + SN76489 VGM, SN76489 VGM, Game Boy) and our fixtures.
+// Every format: the demo songs (YM2612 + SN76489 VGM, SN76489 VGM, Game Boy), our fixtures, and
+// those of the formats with a multi-channel emulator again with a player that works as a real one.
 struct TSong
 {
     std::string Name;
@@ -49,6 +52,8 @@ const std::vector<TSong>& Songs()
                                 {"VGM-SN76489", DemoFile("psgquest", "pq_00.vgm")},
                                 {"GBS", DemoFile("pocketbt", "pocketbt.gbs")}};
         for (TMusicFixture& f : MakeMusicFixtures())
+            s.push_back({f.Format, std::move(f.Data)});
+        for (TMusicFixture& f : MakeBusyMusicFixtures())
             s.push_back({f.Format, std::move(f.Data)});
         return s;
     }();
@@ -94,9 +99,10 @@ enum TLevels
     OneOff,   // voice 0 at 0
     Solo,     // voice 0 at 100, the rest at 0
     OneMoved, // voice 0 at 80
-    AllApart  // every voice at a level of its own
+    AllApart, // every voice at a level of its own
+    AllApartMulti // the same through the multi-channel emulator, where the format has one
 };
-const char* const LevelNames[] = {"default", "one_off", "solo", "one_moved", "all_apart"};
+const char* const LevelNames[] = {"default", "one_off", "solo", "one_moved", "all_apart", "all_apart_multi"};
 
 std::vector<int> LevelsFor(int voices, TLevels set)
 {
@@ -108,7 +114,7 @@ std::vector<int> LevelsFor(int voices, TLevels set)
             levels[v] = 0;
         if (set == OneMoved && v == 0)
             levels[v] = 80;
-        if (set == AllApart)
+        if (set == AllApart || set == AllApartMulti)
             levels[v] = 30 + 20 * v;
     }
     return levels;
@@ -122,6 +128,7 @@ void BM_Render(benchmark::State& state)
     const TLevels set = static_cast<TLevels>(state.range(1));
     Music_Emu* bare = Bare(song.Data);
     SongRenderer engine(Rate);
+    engine.SetForm(set == AllApartMulti ? SongRenderer::TForm::MultiChannel : SongRenderer::TForm::Cheapest);
     if (!engine.Open(song.Data, nullptr) || !engine.Start(0, LevelsFor(engine.VoiceCount(), set), nullptr)) {
         state.SkipWithError("the song does not open");
         return;
@@ -154,63 +161,122 @@ void BM_Render(benchmark::State& state)
 void RenderArgs(benchmark::internal::Benchmark* b)
 {
     for (int song = 0; song < static_cast<int>(Songs().size()); ++song)
-        for (int set = Default; set <= AllApart; ++set)
+        for (int set = Default; set <= AllApartMulti; ++set)
             b->Args({song, set});
 }
 BENCHMARK(BM_Render)->Apply(RenderArgs)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
-// The same at default levels, but through a renderer process: requests of 12 blocks over the
-// socket, samples through the shared memory, the mixer stage here. CPU of both processes counts.
-void BM_RenderThroughProcess(benchmark::State& state)
+// The whole engine at default levels, as the player drives it: the song loaded from a ZIP through
+// the catalogue, command 6 every 25 ms, the renderer process and its transport, the mixer stage and
+// the silent sink, at real-time pace. Its CPU (the idle calls here, all of the renderer there) is
+// set against bare libgme rendering as many frames in the same run.
+std::string SongsDir()
+{
+    static std::string dir = [] {
+        char pattern[] = "/tmp/m1core-bench-XXXXXX";
+        std::string d = mkdtemp(pattern) ? pattern : "/tmp";
+        std::string catalogue = "[board any]\nsystem = Bench\nhardware = Bench\n";
+        for (size_t i = 0; i < Songs().size(); ++i) {
+            const std::string name = "b" + std::to_string(i);
+            int error = 0;
+            zip_t* zip = zip_open((d + "/" + name + ".zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+            zip_source_t* src = zip_source_buffer(zip, Songs()[i].Data.data(), Songs()[i].Data.size(), 0);
+            zip_file_add(zip, "song.bin", src, ZIP_FL_OVERWRITE);
+            zip_close(zip);
+            catalogue += "\n[game " + name + "]\ntitle = " + Songs()[i].Name +
+                         "\nboard = any\nrom = song.bin, 0, 0, song\n";
+        }
+        std::ofstream(d + "/games.txt") << catalogue;
+        return d;
+    }();
+    // The folder goes when the benchmark ends.
+    static const struct TRemover
+    {
+        std::string Path;
+        ~TRemover() { std::filesystem::remove_all(Path); }
+    } remover{dir};
+    return dir;
+}
+
+std::atomic<int64_t> FramesHeard{0};
+
+int PlayCallback(void*, unsigned char event, void* data, int value)
+{
+    if (event == M1_EVT_ROM_FILE) {
+        std::string path = SongsDir() + "/" + static_cast<char*>(data);
+        std::snprintf(static_cast<char*>(data), M1SND_PATH_BUFFER_SIZE, "%s", path.c_str());
+        return 1;
+    }
+    if (event == M1_EVT_SAMPLES)
+        FramesHeard += value;
+    return 0;
+}
+
+// CPU of every renderer process of this one (the playing one and the spare).
+double RenderersCpu()
+{
+    double total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t pid; children >> pid;)
+            total += ProcessCpu(pid);
+    }
+    return total;
+}
+
+void BM_PlayThroughEngine(benchmark::State& state)
 {
     const TSong& song = Songs()[state.range(0)];
-    std::string error;
-    auto renderer = RendererProcess::Spawn(Rate, &error);
-    std::vector<uint8_t> copy = song.Data;
-    auto memory = MusicMemory::Make(copy, &error);
-    RenderProtocol::TRenderHeader h;
-    std::string payload;
-    auto answer = [&](uint32_t type) {
-        while (renderer->Receive(2000, h, payload) == RendererProcess::TReceive::Answer)
-            if (h.Type == type)
-                return true;
-            else if (h.Type == RenderProtocol::Failed)
-                return false;
-        return false;
-    };
-    if (!renderer || !memory ||
-        !renderer->Send(RenderProtocol::Open, static_cast<int>(memory->Size()), 0, 0, {}, memory->Fd()) ||
-        !answer(RenderProtocol::Opened)) {
-        state.SkipWithError("the renderer does not open the song");
-        return;
-    }
-    renderer->Send(RenderProtocol::Start, 0, 0, 0, std::string(static_cast<size_t>(h.Arg[1]), char(100)));
-    answer(RenderProtocol::Started);
-    Music_Emu* bare = Bare(song.Data);
-    OutputStage stage(Rate);
-    std::vector<int16_t> buffer(Block * 2 * 12);
-    double bareSeconds = 0, engineSeconds = 0;
-    for (auto _ : state) {
-        double t0 = ThreadCpu();
-        for (int b = 0; b < BlocksPerRound / 12; ++b)
-            gme_play(bare, Block * 2 * 12, buffer.data());
-        double t1 = ThreadCpu(), c1 = ProcessCpu(renderer->Pid());
-        for (int b = 0; b < BlocksPerRound / 12; ++b) {
-            renderer->Send(RenderProtocol::Render, Block * 12, Block, 0);
-            answer(RenderProtocol::Rendered);
-            std::copy(renderer->Samples(), renderer->Samples() + Block * 2 * 12, buffer.data());
-            stage.Process(buffer.data(), Block * 12);
+    const std::string dir = SongsDir();
+    setenv("M1_AUDIO", "none", 1);
+    setenv("M1_CATALOGUE", (dir + "/games.txt").c_str(), 1);
+    m1snd_setoption(M1_OPT_SAMPLE_RATE, Rate);
+    m1snd_init(nullptr, &PlayCallback);
+    m1snd_run(M1_CMD_LOAD_GAME, static_cast<int>(state.range(0)));
+    auto serve = [](int calls, double* hostCpu) {
+        for (int i = 0; i < calls; ++i) {
+            double t0 = ThreadCpu();
+            m1snd_run(M1_CMD_IDLE, 0);
+            if (hostCpu)
+                *hostCpu += ThreadCpu() - t0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        double t2 = ThreadCpu(), c2 = ProcessCpu(renderer->Pid());
+    };
+    serve(20, nullptr); // the queue filled and the spare renderer started: the steady state follows
+    Music_Emu* bare = Bare(song.Data);
+    std::vector<int16_t> buffer(Block * 2);
+    double engineSeconds = 0, bareSeconds = 0, hostSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        double host = 0;
+        const int64_t heard0 = FramesHeard;
+        const double renderer0 = RenderersCpu();
+        serve(80, &host); // two seconds of music
+        const double renderer = RenderersCpu() - renderer0;
+        const int64_t heard = FramesHeard - heard0;
+        double t0 = ThreadCpu();
+        for (int64_t f = 0; f < heard; f += Block)
+            gme_play(bare, Block * 2, buffer.data());
+        bareSeconds += ThreadCpu() - t0;
+        engineSeconds += host + renderer;
+        hostSeconds += host;
+        frames += heard;
         benchmark::DoNotOptimize(buffer.data());
-        bareSeconds += t1 - t0;
-        engineSeconds += (t2 - t1) + (c2 - c1);
     }
     gme_delete(bare);
-    state.SetLabel(song.Name + " default, through the process");
+    m1snd_shutdown();
+    state.SetLabel(song.Name + " default, through the engine");
     state.counters["ratio"] = engineSeconds / bareSeconds;
+    state.counters["engine_us_per_s"] = engineSeconds * 1e6 / (double(frames) / Rate);
+    state.counters["bare_us_per_s"] = bareSeconds * 1e6 / (double(frames) / Rate);
+    state.counters["host_us_per_s"] = hostSeconds * 1e6 / (double(frames) / Rate);
 }
-BENCHMARK(BM_RenderThroughProcess)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+void PlayArgs(benchmark::internal::Benchmark* b)
+{
+    for (int song = 0; song < static_cast<int>(Songs().size()); ++song)
+        b->Arg(song);
+}
+BENCHMARK(BM_PlayThroughEngine)->Apply(PlayArgs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A level change at the given position into the song: how long until the new mix is heard, the
 // output going on meanwhile (rendered block by block, catching up in the gaps as the renderer does).

@@ -5,7 +5,9 @@
 #include "SongRenderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <poll.h>
@@ -25,7 +27,7 @@ constexpr double CatchUpSlice = 0.002;
 // The tag of the request being answered.
 int Tag = 0;
 
-bool SendBytes(uint32_t type, int a0, int a1, const void* payload, size_t size)
+bool SendBytes(uint32_t type, int a0, int a1, const void* payload, size_t size, int a3 = 0)
 {
     static std::vector<char> packet(MaxPacket);
     TRenderHeader h;
@@ -33,15 +35,23 @@ bool SendBytes(uint32_t type, int a0, int a1, const void* payload, size_t size)
     h.Arg[0] = a0;
     h.Arg[1] = a1;
     h.Arg[2] = Tag;
+    h.Arg[3] = a3;
     h.Size = static_cast<uint32_t>(std::min<size_t>(size, packet.size() - sizeof h));
     std::memcpy(packet.data(), &h, sizeof h);
     std::memcpy(packet.data() + sizeof h, payload, h.Size);
     return send(ControlFd, packet.data(), sizeof h + h.Size, MSG_NOSIGNAL) >= 0;
 }
 
-bool Send(uint32_t type, int a0 = 0, int a1 = 0, const std::string& payload = {})
+bool Send(uint32_t type, int a0 = 0, int a1 = 0, const std::string& payload = {}, int a3 = 0)
 {
-    return SendBytes(type, a0, a1, payload.data(), std::min<size_t>(payload.size(), MaxPayload));
+    return SendBytes(type, a0, a1, payload.data(), std::min<size_t>(payload.size(), MaxPayload), a3);
+}
+
+int64_t Microseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 void SendWarnings(SongRenderer& song)
@@ -188,18 +198,21 @@ int main(int argc, char** argv)
             // Block by block, so that the song ends at the end of the block in which it ended.
             const int block = std::max(1, h.Arg[1]);
             const int frames = std::clamp(h.Arg[0], 0, MaxRequestFrames) / block * block;
+            const int64_t t0 = Microseconds();
             int done = 0;
             bool ended = !song;
             while (done < frames && !ended) {
                 ended = song->Render(samples + static_cast<size_t>(done) * 2, block);
                 done += block;
             }
+            // The time it took lets the engine size its next requests to the deadline.
+            const int took = static_cast<int>(std::min<int64_t>(Microseconds() - t0, INT32_MAX));
             if (song)
                 SendWarnings(*song);
             if (inlineSamples)
-                SendBytes(Rendered, done, ended ? 1 : 0, samples, static_cast<size_t>(done) * 4);
+                SendBytes(Rendered, done, ended ? 1 : 0, samples, static_cast<size_t>(done) * 4, took);
             else
-                Send(Rendered, done, ended ? 1 : 0);
+                Send(Rendered, done, ended ? 1 : 0, {}, took);
             break;
         }
         default:

@@ -24,10 +24,13 @@ constexpr int SilenceSeconds = 6;
 // depth too small to change a sample: that path keeps voice v on pair v and matches the normal mix.
 constexpr int MultiPairs = 8;
 constexpr double MultiDepth = 1e-6;
-// That path mixes eight voices of seven buffers each whatever the file: about 100 ns a frame here,
-// dozens of times what a cheap format costs on its own. It pays only where one emulator per level
-// would cost more.
-constexpr double MultiCostPerFrame = 100e-9;
+// That path mixes eight voices of up to seven buffers each whatever the file: some 55 to 85 ns a
+// frame more than the normal emulator here, 4 to 28 times what these formats cost on their own. It
+// pays only where one emulator per level would cost more: that is judged on the song's own costs as
+// measured while it plays (one emulator at full voices, and the multi-channel one once it has run),
+// with 100 ns more than the normal emulator standing for the multi-channel one until then: a wrong
+// choice of it costs more than a wrong choice of the groups.
+constexpr double MultiExtraPerFrame = 100e-9;
 
 int PopCount(uint32_t x)
 {
@@ -230,8 +233,16 @@ std::vector<std::pair<uint32_t, int>> SongRenderer::Groups() const
 
 bool SongRenderer::WantMulti(size_t groups) const
 {
-    const double cost = FEmuFrames > 0 ? FEmuSeconds / static_cast<double>(FEmuFrames) : 0;
-    return FMultiForm && groups > 1 && static_cast<double>(groups - 1) * cost > MultiCostPerFrame;
+    if (!FMultiForm || groups <= 1 || FForm == TForm::Groups)
+        return false;
+    if (FForm == TForm::MultiChannel)
+        return true;
+    if (FEmuFrames == 0)
+        return false;
+    const double normal = FEmuSeconds / static_cast<double>(FEmuFrames);
+    const double multi =
+        FMultiFrames > 0 ? FMultiSeconds / static_cast<double>(FMultiFrames) : normal + MultiExtraPerFrame;
+    return static_cast<double>(groups) * normal > multi;
 }
 
 void SongRenderer::SetLevels(const std::vector<int>& levels)
@@ -386,6 +397,8 @@ void SongRenderer::Switch()
 
 void SongRenderer::CatchUp(double seconds)
 {
+    if (FPending.empty())
+        return; // nothing is catching up: the playing set stays as it is
     const double until = Seconds() + seconds;
     for (TEmu& e : FPending) {
         if (!e.Emu) {
@@ -452,55 +465,86 @@ bool SongRenderer::Render(int16_t* out, int frames)
         normal = 1;
         for (size_t i = 0; judged && i < samples && silent; ++i)
             silent = std::abs(out[i]) < SilenceThreshold;
-    } else {
-        FMix.assign(samples, 0);
-        if (judged)
-            FMusic.assign(samples, 0);
-        for (TEmu& e : FActive) {
-            if (e.Multi) {
-                const size_t width = MultiPairs * 2;
-                FScratch.resize(static_cast<size_t>(frames) * width);
-                gme_play(e.Emu, static_cast<int>(frames * width), FScratch.data());
-                int gain[MultiPairs];
-                for (int v = 0; v < MultiPairs; ++v)
-                    gain[v] = v < VoiceCount() ? FLevels[v] : 0;
-                for (int f = 0; f < frames; ++f) {
-                    const int16_t* frame = FScratch.data() + static_cast<size_t>(f) * width;
-                    int32_t music[2] = {0, 0}, heard[2] = {0, 0};
-                    for (int v = 0; v < MultiPairs; ++v)
-                        for (int c = 0; c < 2; ++c) {
-                            music[c] += frame[v * 2 + c];
-                            heard[c] += frame[v * 2 + c] * gain[v];
-                        }
-                    FMix[f * 2] += heard[0] / DefaultLevel;
-                    FMix[f * 2 + 1] += heard[1] / DefaultLevel;
-                    if (judged)
-                        FMusic[f * 2] += music[0], FMusic[f * 2 + 1] += music[1];
+    } else if (FActive.size() == 1 && FActive[0].Multi) {
+        // Every voice on a pair of its own: scaled and summed straight into the output.
+        TEmu& e = FActive[0];
+        const size_t width = MultiPairs * 2;
+        FScratch.resize(static_cast<size_t>(frames) * width);
+        gme_play(e.Emu, static_cast<int>(frames * width), FScratch.data());
+        int gain[MultiPairs];
+        for (int v = 0; v < MultiPairs; ++v)
+            gain[v] = v < VoiceCount() ? FLevels[v] : 0;
+        int loudest = 0;
+        for (int f = 0; f < frames; ++f) {
+            const int16_t* frame = FScratch.data() + static_cast<size_t>(f) * width;
+            int32_t music[2] = {0, 0}, heard[2] = {0, 0};
+            for (int v = 0; v < MultiPairs; ++v)
+                for (int c = 0; c < 2; ++c) {
+                    music[c] += frame[v * 2 + c];
+                    heard[c] += frame[v * 2 + c] * gain[v];
                 }
-            } else {
-                FScratch.resize(samples);
-                gme_play(e.Emu, static_cast<int>(samples), FScratch.data());
-                ++normal;
-                if (e.Voices && e.Level > 0)
-                    for (size_t i = 0; i < samples; ++i)
-                        FMix[i] += FScratch[i] * e.Level / DefaultLevel;
-                if (judged)
-                    for (size_t i = 0; i < samples; ++i)
-                        FMusic[i] += FScratch[i];
-            }
+            out[f * 2] = Saturate(heard[0] / DefaultLevel);
+            out[f * 2 + 1] = Saturate(heard[1] / DefaultLevel);
+            loudest = std::max({loudest, std::abs(music[0]), std::abs(music[1])});
+        }
+        silent = loudest < SilenceThreshold;
+        ended = gme_track_ended(e.Emu);
+        e.Position += frames;
+    } else {
+        // One emulator per level: each adds its voices at their level, and where the end is judged
+        // on the music, its voices as they are; the first one writes instead of adding.
+        FMix.resize(samples);
+        if (judged)
+            FMusic.resize(samples);
+        FScratch.resize(samples);
+        int32_t* mix = FMix.data();
+        int32_t* music = FMusic.data();
+        const int16_t* s = FScratch.data();
+        bool first = true;
+        for (TEmu& e : FActive) {
+            gme_play(e.Emu, static_cast<int>(samples), FScratch.data());
+            ++normal;
+            // Plain loops the compiler turns into vector code; the levels 0 and 100 need no product.
+            const int level = e.Voices ? e.Level : 0;
+            if (level == 0 && first)
+                std::fill(mix, mix + samples, 0);
+            else if (level == DefaultLevel && first)
+                std::copy(s, s + samples, mix);
+            else if (level == DefaultLevel)
+                for (size_t i = 0; i < samples; ++i)
+                    mix[i] += s[i];
+            else if (first)
+                for (size_t i = 0; i < samples; ++i)
+                    mix[i] = s[i] * level / DefaultLevel;
+            else if (level > 0)
+                for (size_t i = 0; i < samples; ++i)
+                    mix[i] += s[i] * level / DefaultLevel;
+            if (judged && first)
+                std::copy(s, s + samples, music);
+            else if (judged)
+                for (size_t i = 0; i < samples; ++i)
+                    music[i] += s[i];
+            first = false;
             ended = ended || gme_track_ended(e.Emu);
             e.Position += frames;
         }
         for (size_t i = 0; i < samples; ++i)
-            out[i] = Saturate(FMix[i]);
-        for (size_t i = 0; judged && i < samples && silent; ++i)
-            silent = std::abs(FMusic[i]) < SilenceThreshold;
+            out[i] = Saturate(mix[i]);
+        if (judged) {
+            int loudest = 0;
+            for (size_t i = 0; i < samples; ++i)
+                loudest = std::max(loudest, std::abs(music[i]));
+            silent = loudest < SilenceThreshold;
+        }
     }
     // What one emulator costs a frame, for the choice of the multi-channel emulator.
     // (averaged over the song: libgme emulates a buffer's length at a time, so blocks vary a lot).
     if (normal == static_cast<int>(FActive.size())) {
         FEmuSeconds += Seconds() - t0;
         FEmuFrames += static_cast<int64_t>(frames) * normal;
+    } else if (normal == 0) {
+        FMultiSeconds += Seconds() - t0;
+        FMultiFrames += frames;
     }
     FPosition += frames;
     FSilentFrames = judged && silent ? FSilentFrames + frames : 0;

@@ -36,6 +36,17 @@ public:
     // Moves the catching-up emulators on for about the given time; switches to them once in step.
     void CatchUp(double seconds);
     int EmulatorCount() const { return static_cast<int>(FActive.size()); }
+    bool MultiChannel() const { return FActive.size() == 1 && FActive[0].Multi; }
+
+    // How a song with voices at several levels is emulated, where the format has a multi-channel
+    // emulator: chosen by the measured costs, or fixed (for tests).
+    enum class TForm
+    {
+        Cheapest,
+        Groups,
+        MultiChannel
+    };
+    void SetForm(TForm form) { FForm = form; }
 
 private:
     struct TEmu
@@ -86,5 +97,8 @@ private:
     double FCatchSeconds = 0;
     double FEmuSeconds = 0; // time one playing emulator took for FEmuFrames frames
     int64_t FEmuFrames = 0;
+    double FMultiSeconds = 0; // time the multi-channel emulator took for FMultiFrames frames
+    int64_t FMultiFrames = 0;
     bool FEnded = false;
+    TForm FForm = TForm::Cheapest;
 };

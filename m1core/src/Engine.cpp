@@ -22,15 +22,22 @@ constexpr int LatencyBlocks = 47;
 constexpr int LatencyMilliseconds = 200;
 // ROM files larger than this are not music the engine can play; refuse rather than exhaust memory.
 constexpr uint64_t MaxRomSize = RenderProtocol::MaxMusicBytes;
-// A request asks for at most 8 blocks (about 34 ms), and a renderer that owes an answer for longer
-// than the deadline of 24 blocks (about 100 ms; the output queue holds 47) is killed: it must
-// render at a third of real time at least. A renderer's very first answer may also take its
-// start-up time.
+// A renderer that owes an answer for longer than the deadline of 24 blocks (about 100 ms; the output
+// queue holds 47) is killed. A renderer's very first answer may also take its start-up time.
+// Requests are sized to the deadline: while the renderer's speed is not known (a song or a set of
+// levels just started) a request asks for at most 8 blocks (about 34 ms), so a renderer must render
+// at a third of real time at least; once an answer has said how long it took, requests may ask for
+// as much as a quarter of the deadline renders, up to 32 blocks.
 constexpr int RequestBlocks = 8;
+constexpr int MaxRequestBlocks = 32;
 constexpr int DeadlineBlocks = 24;
 constexpr auto Deadline = std::chrono::milliseconds(DeadlineBlocks * LatencyMilliseconds / LatencyBlocks);
 constexpr auto StartUpAllowance = std::chrono::milliseconds(500);
 constexpr int64_t ShortWaitMilliseconds = 20;
+// Every request costs a round trip through both processes, whatever its size, so the queue is topped
+// up once 16 blocks are missing rather than at every idle call: the 31 still queued (less the
+// device's own buffer) outlast the deadline.
+constexpr int BatchBlocks = 16;
 
 std::string Hex(uint32_t v)
 {
@@ -420,6 +427,8 @@ bool Engine::StartSongLocked(int song)
     ++FSerial;
     ++FTag; // whatever the renderer still says about the song left is dropped
     FExpect.clear();
+    FBlockSeconds = 0; // a new song: its speed is not known
+    FLevelsMoved = false;
     FCurSong = song;
     FEnded = FEndReported = false;
     FStage.SongStarted();
@@ -488,8 +497,15 @@ void Engine::SendLevelsLocked()
     if (!FRenderer || FEnded || FCurSong < 0)
         return;
     std::string levels(FLevels.begin(), FLevels.end());
-    if (!FRenderer->Send(RenderProtocol::Levels, 0, 0, FTag, levels))
+    if (!FRenderer->Send(RenderProtocol::Levels, 0, 0, FTag, levels)) {
         RenderFailedLocked("stopped taking requests");
+        return;
+    }
+    // The new levels may take more emulators: the next requests are small again until measured, and
+    // the next idle call asks for whatever the queue lacks, so that the change is heard from there.
+    FBlockSeconds = 0;
+    FLevelsMoved = true;
+    ++FLevelsSerial;
 }
 
 // Takes the renderer's answers without waiting, turns rendered frames into heard blocks, asks for
@@ -525,13 +541,16 @@ void Engine::PumpRendererLocked(std::vector<int16_t>& heard, int& blocks)
         if (h.Type != Rendered)
             continue;
         const int frames = std::clamp(h.Arg[0], 0, MaxRequestFrames) / FBlockFrames * FBlockFrames;
+        if (frames > 0 && FRenderLevels == FLevelsSerial) // rendered with the levels now in force
+            FBlockSeconds = std::max(1e-7, h.Arg[3] * 1e-6 * FBlockFrames / frames);
         const size_t at = heard.size();
         heard.resize(at + static_cast<size_t>(frames) * 2);
         int16_t* out = heard.data() + at;
-        std::copy(FRenderer->Samples(), FRenderer->Samples() + static_cast<size_t>(frames) * 2, out);
+        // The mixer stage reads the renderer's memory and writes the heard blocks: one pass, no copy.
         for (int b = 0; b < frames / FBlockFrames; ++b) {
-            int16_t* block = out + static_cast<size_t>(b) * FBlockFrames * 2;
-            FStage.Process(block, FBlockFrames);
+            const size_t offset = static_cast<size_t>(b) * FBlockFrames * 2;
+            int16_t* block = out + offset;
+            FStage.Process(FRenderer->Samples() + offset, block, FBlockFrames);
             FSink->Write(block, FBlockFrames);
             FWav.Write(block, FBlockFrames);
             ++blocks;
@@ -556,10 +575,19 @@ void Engine::RequestRenderLocked()
     if (!FRenderer || FEnded || std::find(FExpect.begin(), FExpect.end(), Rendered) != FExpect.end())
         return;
     int64_t missing = FQueueTarget - (FSink ? FSink->QueuedFrames() : 0);
-    int want = static_cast<int>(std::clamp<int64_t>(missing / FBlockFrames, 0, RequestBlocks));
-    want = std::min(want, MaxRequestFrames / FBlockFrames);
-    if (want == 0)
+    int cap = RequestBlocks;
+    if (FBlockSeconds > 0) {
+        const double budget = std::chrono::duration<double>(Deadline).count() / 4;
+        cap = static_cast<int>(std::clamp(budget / FBlockSeconds, 1.0, double(MaxRequestBlocks)));
+    }
+    cap = std::max(1, std::min(cap, MaxRequestFrames / FBlockFrames));
+    int want = static_cast<int>(std::clamp<int64_t>(missing / FBlockFrames, 0, cap));
+    // A queue target shrunk by a large device buffer still gets its top-ups at half its length.
+    const int batch = std::min({cap, BatchBlocks, std::max(1, static_cast<int>(FQueueTarget / FBlockFrames / 2))});
+    if (want == 0 || (want < batch && !FLevelsMoved))
         return;
+    FLevelsMoved = false;
+    FRenderLevels = FLevelsSerial;
     if (FExpect.empty())
         FWaitingSince = std::chrono::steady_clock::now();
     if (!FRenderer->Send(Render, want * FBlockFrames, FBlockFrames, FTag)) {
@@ -611,7 +639,8 @@ int Engine::Idle()
     std::unique_lock idle(FIdleLock, std::try_to_lock);
     if (!idle.owns_lock())
         return 0; // another thread is serving; one idle call more or less changes nothing
-    std::vector<int16_t> heard;
+    std::vector<int16_t>& heard = FHeard; // kept from call to call: no allocation while playing
+    heard.clear();
     int blocks = 0, blockFrames = 0;
     bool reportEnd = false;
     unsigned session;

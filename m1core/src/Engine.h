@@ -101,4 +101,10 @@ private:
     std::deque<uint32_t> FExpect; // answers still owed, oldest first
     std::chrono::steady_clock::time_point FWaitingSince; // when the oldest owed answer was asked for
     std::vector<std::string> FWarnings;                  // the loaded music's warnings (string info 12)
+    double FBlockSeconds = 0; // what the renderer took per block in its last answer; 0 = not known
+    bool FLevelsMoved = false; // levels sent that no render request has followed yet
+    unsigned FLevelsSerial = 0; // changes with every level change sent to the renderer
+    unsigned FRenderLevels = 0; // FLevelsSerial when the owed render request was sent
+
+    std::vector<int16_t> FHeard; // the blocks of one idle service; guarded by FIdleLock
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -51,7 +52,7 @@ int OutputStage::NormalizeGain() const
     return static_cast<int>(std::lround(FNormGain * 100));
 }
 
-void OutputStage::Process(int16_t* s, int frames)
+void OutputStage::Process(const int16_t* in, int16_t* s, int frames)
 {
     const size_t n = static_cast<size_t>(frames) * 2;
 
@@ -60,7 +61,7 @@ void OutputStage::Process(int16_t* s, int frames)
     if (FNormalize) {
         int peak = 0;
         for (size_t i = 0; i < n; ++i)
-            peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+            peak = std::max(peak, std::abs(static_cast<int>(in[i])));
         if (peak > 0) {
             double wanted = std::min(NormMaxGain, NormTarget / peak);
             if (wanted < FNormGain)
@@ -72,9 +73,12 @@ void OutputStage::Process(int16_t* s, int frames)
     } else {
         gain = FFixedVolume * 65536 / 100;
     }
-    if (gain != 65536)
+    if (gain != 65536) {
         for (size_t i = 0; i < n; ++i)
-            s[i] = Clip(static_cast<int32_t>((int64_t(s[i]) * gain) >> 16));
+            s[i] = Clip(static_cast<int32_t>((int64_t(in[i]) * gain) >> 16));
+    } else if (in != s) {
+        std::memcpy(s, in, n * sizeof *s);
+    }
 
     // Fade, ramped a little per frame so that a step in the setting does not click.
     if (FFade != 65536 || FFadeTarget != 65536) {

@@ -21,8 +21,10 @@ public:
     // Normalisation gain in percent, 100 = unity.
     int NormalizeGain() const;
 
-    // Processes frames of interleaved 16-bit stereo in place.
-    void Process(int16_t* samples, int frames);
+    // Processes frames of interleaved 16-bit stereo from in to out (which may be the same memory):
+    // the copy out of the renderer's memory and the gain are one pass.
+    void Process(const int16_t* in, int16_t* out, int frames);
+    void Process(int16_t* samples, int frames) { Process(samples, samples, frames); }
 
 private:
     int FRate = 44100;

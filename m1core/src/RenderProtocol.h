@@ -13,7 +13,8 @@ namespace RenderProtocol {
 
 constexpr int ControlFd = 3;
 constexpr int SampleFd = 4;
-// The most frames one render request may ask for (at 192 kHz, 20 blocks of 817 frames).
+// The most frames one render request may ask for (at 192 kHz, 20 blocks of 817 frames; at 44.1 kHz
+// more than the output queue holds).
 constexpr int MaxRequestFrames = 16384;
 constexpr int SampleMemoryBytes = MaxRequestFrames * 2 * 2;
 // Largest payload of one packet: voice names, levels, warnings and error texts all fit.
@@ -33,7 +34,8 @@ enum TType : uint32_t
                     // renderer -> engine
     Opened = 101,   // Arg[0] = tracks, Arg[1] = voices; payload: voice names, each ended by '\n'
     Started = 102,  // no arguments
-    Rendered = 103, // Arg[0] = frames written to the sample memory, Arg[1] = 1 when the song ended
+    Rendered = 103, // Arg[0] = frames written to the sample memory, Arg[1] = 1 when the song ended,
+                    // Arg[3] = microseconds the rendering took
     Failed = 104,   // payload: the reason, in English
     Warning = 105,  // payload: a warning of the emulator, sent before the answer it came with
     Ready = 106     // sent once, unasked, when the renderer has confined itself and waits for requests
@@ -42,7 +44,7 @@ enum TType : uint32_t
 struct TRenderHeader
 {
     uint32_t Type = 0;
-    int32_t Arg[3] = {0, 0, 0};
+    int32_t Arg[4] = {0, 0, 0, 0}; // Arg[2] is the song's tag in every message
     uint32_t Size = 0;
 };
 

@@ -194,13 +194,16 @@ bool RendererProcess::Ready()
 
 RendererProcess::TReceive RendererProcess::Take(int milliseconds, TRenderHeader& header, std::string& payload)
 {
-    pollfd p{FSocket, POLLIN, 0};
-    int ready;
-    do
-        ready = poll(&p, 1, milliseconds);
-    while (ready < 0 && errno == EINTR);
-    if (ready == 0)
-        return TReceive::Nothing;
+    // Without a wait the receive alone tells whether an answer is there: one system call per look.
+    if (milliseconds > 0) {
+        pollfd p{FSocket, POLLIN, 0};
+        int ready;
+        do
+            ready = poll(&p, 1, milliseconds);
+        while (ready < 0 && errno == EINTR);
+        if (ready == 0)
+            return TReceive::Nothing;
+    }
     char* packet = FPacket.data();
     ssize_t n;
     do

@@ -27,7 +27,21 @@ TBytes Store(uint8_t value, unsigned address)
     return {0xA9, value, 0x8D, static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)};
 }
 
-TBytes Nsf()
+// 6502: a play routine's usual work, about 8,800 cycles a frame (a third of an NES frame): twice
+// 256 passes of load, add and store over a table in RAM at page from, written to page to.
+TBytes TableLoop6502(uint8_t counter, uint8_t from, uint8_t to)
+{
+    return {0xA2, 0x02,       // ldx #2
+            0xA0, 0x00,       // outer: ldy #0
+            0xB9, 0x00, from, // inner: lda from*256,y
+            0x65, counter,    // adc counter
+            0x99, 0x00, to,   // sta to*256,y
+            0x88, 0xD0, 0xF5, // dey; bne inner
+            0xCA, 0xD0, 0xF0, // dex; bne outer
+            0x60};            // rts
+}
+
+TBytes Nsf(bool busy = false)
 {
     TBytes v(0x80, 0);
     std::memcpy(v.data(), "NESM\x1a", 5);
@@ -45,12 +59,20 @@ TBytes Nsf()
         Append(code, Store(static_cast<uint8_t>(value), reg));
     code.push_back(0x60); // rts
     code.resize(0x100, 0xEA);
-    Append(code, {0xE6, 0x00, 0xA5, 0x00, 0x8D, 0x06, 0x40, 0x60}); // play: a sweep on square 2
+    if (!busy) {
+        Append(code, {0xE6, 0x00, 0xA5, 0x00, 0x8D, 0x06, 0x40, 0x60}); // play: a sweep on square 2
+    } else {
+        // play: every voice's pitch and the squares' volumes move every frame, then the table work.
+        Append(code, {0xE6, 0x00, 0xA5, 0x00, 0x8D, 0x02, 0x40, 0x49, 0xFF, 0x8D, 0x06, 0x40});
+        Append(code, {0xA5, 0x00, 0x29, 0x0F, 0x09, 0xB0, 0x8D, 0x00, 0x40, 0x8D, 0x04, 0x40});
+        Append(code, {0xA5, 0x00, 0x8D, 0x0A, 0x40, 0x29, 0x0F, 0x8D, 0x0E, 0x40});
+        Append(code, TableLoop6502(0x00, 0x02, 0x03));
+    }
     Append(v, code);
     return v;
 }
 
-TBytes Sap()
+TBytes Sap(bool busy = false)
 {
     std::string header =
         "SAP\r\nAUTHOR \"Ostrel\"\r\nNAME \"Bench\"\r\nDATE \"2026\"\r\nTYPE B\r\nINIT 2000\r\n"
@@ -65,7 +87,15 @@ TBytes Sap()
     }
     code.push_back(0x60);
     code.resize(0x40, 0xEA);
-    Append(code, {0xE6, 0x80, 0xA5, 0x80, 0x8D, 0x00, 0xD2, 0x60});
+    if (!busy) {
+        Append(code, {0xE6, 0x80, 0xA5, 0x80, 0x8D, 0x00, 0xD2, 0x60});
+    } else {
+        // Every channel's pitch and the first one's volume move every frame, then the table work.
+        Append(code, {0xE6, 0x80, 0xA5, 0x80, 0x8D, 0x00, 0xD2, 0x49, 0xFF, 0x8D, 0x02, 0xD2});
+        Append(code, {0x4A, 0x8D, 0x04, 0xD2, 0x4A, 0x8D, 0x06, 0xD2});
+        Append(code, {0xA5, 0x80, 0x29, 0x0F, 0x09, 0xA0, 0x8D, 0x01, 0xD2});
+        Append(code, TableLoop6502(0x80, 0x04, 0x05));
+    }
     Append(v, {0xFF, 0xFF, 0x00, 0x20});
     unsigned end = 0x2000 + static_cast<unsigned>(code.size()) - 1;
     Append(v, {static_cast<uint8_t>(end), static_cast<uint8_t>(end >> 8)});
@@ -88,7 +118,35 @@ TBytes AyWrites(bool spectrum)
     return code;
 }
 
-TBytes Kss()
+// Z80: a play routine's usual work: the frame counter moves three pitches and a volume of the AY
+// (written as the machine's ports want, spectrum or MSX), then about 11,000 T-states (a sixth of a
+// frame) of load, add and store over a table in RAM.
+TBytes PlayZ80(bool spectrum, bool scc)
+{
+    TBytes code = {0x21, 0x00, 0xC0, 0x34, 0x7E, 0x5F}; // ld hl,0xc000; inc (hl); ld a,(hl); ld e,a
+    auto write = [&](uint8_t reg) {                       // the value in a
+        if (spectrum) // ld d,a; ld bc,0xfffd; ld a,reg; out (c),a; ld b,0xbf; ld a,d; out (c),a
+            Append(code, {0x57, 0x01, 0xFD, 0xFF, 0x3E, reg, 0xED, 0x79, 0x06, 0xBF, 0x7A, 0xED, 0x79});
+        else // ld d,a; ld a,reg; out (0xa0),a; ld a,d; out (0xa1),a
+            Append(code, {0x57, 0x3E, reg, 0xD3, 0xA0, 0x7A, 0xD3, 0xA1});
+    };
+    write(0);
+    Append(code, {0x7B, 0xEE, 0xFF}); // ld a,e; xor 0xff
+    write(2);
+    Append(code, {0x7B, 0x0F}); // ld a,e; rrca
+    write(4);
+    Append(code, {0x7B, 0xE6, 0x0F}); // ld a,e; and 15
+    write(8);
+    if (scc)
+        Append(code, {0x7B, 0x32, 0x80, 0x98}); // ld a,e; ld (0x9880),a: the SCC's first pitch
+    // ld hl,0xc100; ld de,0xc200; ld b,0 (256 passes); loop: ld a,(hl); add a,e; ld (de),a; inc hl;
+    // inc de; djnz loop; ret
+    Append(code, {0x21, 0x00, 0xC1, 0x11, 0x00, 0xC2, 0x06, 0x00, 0x7E, 0x83, 0x12, 0x23, 0x13, 0x10, 0xF9,
+                  0xC9});
+    return code;
+}
+
+TBytes Kss(bool busy = false)
 {
     TBytes v(0x10, 0);
     std::memcpy(v.data(), "KSCC", 4);
@@ -101,7 +159,10 @@ TBytes Kss()
                   0x3E, 0x0F, 0x32, 0x8A, 0x98, 0x3E, 0x01, 0x32, 0x8F, 0x98});
     code.push_back(0xC9); // ret
     code.resize(0x100, 0x00);
-    code.push_back(0xC9); // play: ret
+    if (busy)
+        Append(code, PlayZ80(false, true));
+    else
+        code.push_back(0xC9); // play: ret
     Put16(v, 0x04, 0x0100);
     Put16(v, 0x06, static_cast<unsigned>(code.size()));
     Put16(v, 0x08, 0x0100);
@@ -111,7 +172,7 @@ TBytes Kss()
 }
 
 // ZXAYEMUL: big-endian fields and pointers relative to where they are stored.
-TBytes Ay()
+TBytes Ay(bool busy = false)
 {
     TBytes v(0x14, 0);
     std::memcpy(v.data(), "ZXAYEMUL", 8);
@@ -146,7 +207,10 @@ TBytes Ay()
     TBytes code = AyWrites(true);
     code.push_back(0xC9);
     code.resize(0x100, 0x00);
-    code.push_back(0xC9);
+    if (busy)
+        Append(code, PlayZ80(true, false));
+    else
+        code.push_back(0xC9);
     be16(blocks, 0x8000);
     be16(blocks + 2, static_cast<unsigned>(code.size()));
     const size_t body = v.size();
@@ -156,7 +220,7 @@ TBytes Ay()
     return v;
 }
 
-TBytes Hes()
+TBytes Hes(bool busy = false)
 {
     TBytes v(0x20, 0);
     std::memcpy(v.data(), "HESM", 4);
@@ -175,7 +239,33 @@ TBytes Hes()
         Append(code, Store(0x01, 0x0803));
         Append(code, Store(0x9F, 0x0804));
     }
+    if (busy) {
+        // The video chip's frame interrupt calls the player: its control register 5 asks for it,
+        // the interrupt mask lets only it through.
+        Append(code, Store(0x05, 0x0000));
+        Append(code, Store(0x08, 0x0002));
+        Append(code, Store(0x05, 0x1402));
+        code.push_back(0x58); // cli
+    }
     code.push_back(0x60);
+    if (busy) {
+        const unsigned handler = 0xE000 + static_cast<unsigned>(code.size());
+        // Acknowledge the interrupt, move the first two channels' pitches with the frame counter,
+        // then twice 256 passes of load, add and store (about 9,000 cycles), and return.
+        Append(code, {0xAD, 0x00, 0x00, 0xEE, 0x00, 0x20, 0xAD, 0x00, 0x20});
+        Append(code, {0xA2, 0x00, 0x8E, 0x00, 0x08, 0x8D, 0x02, 0x08});
+        Append(code, {0x49, 0xFF, 0xA2, 0x01, 0x8E, 0x00, 0x08, 0x8D, 0x02, 0x08});
+        Append(code, {0xA2, 0x02,                   // ldx #2
+                      0xA0, 0x00,                   // outer: ldy #0
+                      0xB9, 0x00, 0x21,             // inner: lda $2100,y
+                      0x6D, 0x00, 0x20,             // adc $2000
+                      0x99, 0x00, 0x22,             // sta $2200,y
+                      0x88, 0xD0, 0xF4,             // dey; bne inner
+                      0xCA, 0xD0, 0xEF,             // dex; bne outer
+                      0x40});                       // rti
+        code.resize(0x2000, 0x00);
+        Put16(code, 0x1FF8, handler); // the frame interrupt's vector, seen at 0xFFF8
+    }
     Put32(v, 0x14, static_cast<uint32_t>(code.size()));
     Put32(v, 0x18, 0);
     Append(v, code);
@@ -228,7 +318,48 @@ TBytes Gym()
     return v;
 }
 
+// Game Boy: all four voices set going; the play routine moves their pitches every frame and then
+// does some 11,000 cycles of load, add and store over a table in work RAM.
+TBytes BusyGbs()
+{
+    TBytes v(0x70, 0);
+    std::memcpy(v.data(), "GBS", 3);
+    v[3] = 1, v[4] = 1, v[5] = 1;
+    TBytes code;
+    auto reg = [&](uint8_t r, uint8_t value) { Append(code, {0x3E, value, 0xE0, r}); }; // ld a,n; ldh (r),a
+    reg(0x26, 0x80);
+    reg(0x24, 0x77);
+    reg(0x25, 0xFF);
+    for (uint8_t r = 0x30; r < 0x40; ++r) // the wave: a ramp
+        reg(r, static_cast<uint8_t>((r - 0x30) * 0x11));
+    const uint8_t voices[][2] = {{0x11, 0x80}, {0x12, 0xF0}, {0x13, 0x00}, {0x14, 0x87}, {0x16, 0x80},
+                                 {0x17, 0xF0}, {0x18, 0x80}, {0x19, 0x87}, {0x1A, 0x80}, {0x1B, 0x00},
+                                 {0x1C, 0x20}, {0x1D, 0x00}, {0x1E, 0x87}, {0x21, 0xF0}, {0x22, 0x55},
+                                 {0x23, 0x80}};
+    for (auto [r, value] : voices)
+        reg(r, value);
+    code.push_back(0xC9); // ret
+    const unsigned play = 0x400 + static_cast<unsigned>(code.size());
+    Append(code, {0xFA, 0x00, 0xC0, 0x3C, 0xEA, 0x00, 0xC0, 0x4F}); // ld a,(c000); inc a; ld (c000),a; ld c,a
+    Append(code, {0xE0, 0x13, 0x2F, 0xE0, 0x18, 0xE0, 0x1D, 0xE6, 0x07, 0xF6, 0x50, 0xE0, 0x22});
+    // ld hl,c100; ld de,c200; ld b,0; loop: ld a,(hl+); add a,c; ld (de),a; inc de; dec b; jr nz,loop
+    Append(code, {0x21, 0x00, 0xC1, 0x11, 0x00, 0xC2, 0x06, 0x00, 0x2A, 0x81, 0x12, 0x13, 0x05, 0x20, 0xF9,
+                  0xC9});
+    Put16(v, 0x06, 0x400);
+    Put16(v, 0x08, 0x400);
+    Put16(v, 0x0A, play);
+    Put16(v, 0x0C, 0xFFFE);
+    Append(v, code);
+    return v;
+}
+
 } // namespace
+
+std::vector<TMusicFixture> MakeBusyMusicFixtures()
+{
+    return {{"NSF-busy", Nsf(true)}, {"SAP-busy", Sap(true)}, {"KSS-busy", Kss(true)},
+            {"AY-busy", Ay(true)},   {"HES-busy", Hes(true)}, {"GBS-busy", BusyGbs()}};
+}
 
 std::vector<TMusicFixture> MakeMusicFixtures()
 {

@@ -13,3 +13,8 @@ struct TMusicFixture
 
 // One file per format: NSF, SAP, KSS, AY, HES, SPC, GYM; each sounds every voice it can.
 std::vector<TMusicFixture> MakeMusicFixtures();
+// The formats with a multi-channel emulator (NSF, SAP, KSS, AY, HES, GBS) once more, with a play
+// routine that does what a real one does every frame: it writes the sound chip's registers and
+// runs a loop of some thousands of CPU cycles. Real music costs its emulator far more than the
+// plain fixtures, whose players do next to nothing.
+std::vector<TMusicFixture> MakeBusyMusicFixtures();

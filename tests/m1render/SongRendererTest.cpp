@@ -1,0 +1,113 @@
+// SongRenderer against bare libgme: whatever the levels and whichever form emulates them, the mix
+// is what libgme gives each voice, scaled by its level.
+#include "MusicFixtures.h"
+#include "SongRenderer.h"
+
+#include <gme/gme.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr int Block = 188;
+constexpr int Blocks = 235; // a second
+
+std::vector<TMusicFixture> Fixtures()
+{
+    std::vector<TMusicFixture> all = MakeMusicFixtures();
+    for (TMusicFixture& f : MakeBusyMusicFixtures())
+        all.push_back(std::move(f));
+    // GYM emulates at a few times real time only: its groups are the same code as SPC's.
+    all.erase(std::remove_if(all.begin(), all.end(), [](const TMusicFixture& f) { return f.Format == "GYM"; }),
+              all.end());
+    return all;
+}
+
+// Bare libgme with only the given voices heard, block by block as the renderer asks.
+std::vector<int16_t> Bare(const std::vector<uint8_t>& data, uint32_t voices)
+{
+    gme_type_t type = gme_identify_extension(gme_identify_header(data.data()));
+    Music_Emu* emu = gme_new_emu(type, Rate);
+    EXPECT_EQ(gme_load_data(emu, data.data(), static_cast<long>(data.size())), nullptr);
+    gme_set_autoload_playback_limit(emu, 0);
+    gme_ignore_silence(emu, 1);
+    gme_start_track(emu, 0);
+    gme_mute_voices(emu, static_cast<int>(~voices));
+    std::vector<int16_t> out(size_t(Blocks) * Block * 2);
+    for (int b = 0; b < Blocks; ++b)
+        gme_play(emu, Block * 2, out.data() + size_t(b) * Block * 2);
+    gme_delete(emu);
+    return out;
+}
+
+std::vector<int> LevelSet(int set, int voices)
+{
+    std::vector<int> levels(voices, 100);
+    for (int v = 0; v < voices; ++v) {
+        if (set == 0 && v == 0) // one voice off
+            levels[v] = 0;
+        if (set == 1 && v != 0) // one voice alone
+            levels[v] = 0;
+        if (set == 2 && v == 0) // one voice moved
+            levels[v] = 80;
+        if (set == 3) // every voice apart
+            levels[v] = 30 + 20 * v;
+        if (set == 4) // loud and off in turn: saturation
+            levels[v] = v % 2 ? 0 : 250;
+    }
+    return levels;
+}
+
+TEST(SongRenderer, EveryFormOfEveryFormatMixesWhatBareLibgmeGivesEachVoice)
+{
+    for (const TMusicFixture& f : Fixtures()) {
+        for (int set = 0; set < 5; ++set) {
+            for (auto form : {SongRenderer::TForm::Groups, SongRenderer::TForm::MultiChannel}) {
+                SongRenderer song(Rate);
+                ASSERT_TRUE(song.Open(f.Data, nullptr)) << f.Format;
+                song.SetForm(form);
+                const std::vector<int> levels = LevelSet(set, song.VoiceCount());
+                ASSERT_TRUE(song.Start(0, levels, nullptr)) << f.Format;
+                std::vector<int16_t> out(size_t(Blocks) * Block * 2);
+                for (int b = 0; b < Blocks; ++b)
+                    song.Render(out.data() + size_t(b) * Block * 2, Block);
+
+                // The reference: one bare emulator per level, each scaled as a whole.
+                std::map<int, uint32_t> groups;
+                for (size_t v = 0; v < levels.size(); ++v)
+                    if (levels[v] > 0)
+                        groups[levels[v]] |= 1u << v;
+                std::vector<int32_t> reference(out.size(), 0);
+                std::vector<bool> clipped(out.size(), false);
+                for (auto [level, voices] : groups) {
+                    std::vector<int16_t> part = Bare(f.Data, voices);
+                    for (size_t i = 0; i < part.size(); ++i) {
+                        reference[i] += part[i] * level / 100;
+                        clipped[i] = clipped[i] || std::abs(part[i]) >= 32000;
+                    }
+                }
+                // The multi-channel emulator reads every voice from a buffer of its own, rounded on
+                // its own: its sum matches the normal emulator to within a step per voice, except
+                // where the normal one clipped. One emulator per level is exact.
+                const bool multi = song.MultiChannel();
+                const int tolerance = multi ? song.VoiceCount() : 0;
+                size_t wrong = 0, compared = 0;
+                for (size_t i = 0; i < out.size(); ++i) {
+                    const int32_t want = std::clamp<int32_t>(reference[i], -32768, 32767);
+                    if (multi && (clipped[i] || std::abs(reference[i]) >= 32000))
+                        continue;
+                    ++compared;
+                    wrong += std::abs(out[i] - want) > tolerance;
+                }
+                EXPECT_EQ(wrong, 0u) << f.Format << " levels " << set << (multi ? " multi-channel" : " groups");
+                EXPECT_GT(compared, out.size() / 8) << f.Format << " levels " << set;
+            }
+        }
+    }
+}
+
+} // namespace
