@@ -10,7 +10,8 @@
 
 struct TCatalog
 {
-    // Built once; never resized afterwards, so pointers into it (the browser's view) stay valid.
+    // Built at start-up and again only after a music import (RebuildRomList), which rebuilds the
+    // browser's view in the same step: pointers into it (the view) are valid between the two.
     int NumGames = 0;
     std::vector<TROMList> RomList;
 
