@@ -32,7 +32,8 @@ QString CleanMetaText(const QString& text, int maxChars)
         }
         if (c.isSurrogate() || u == 0xFEFF || u == 0xFFFE || u == 0xFFFF)
             continue;
-        if (u == '\t' || u == '\n' || u == '\r' || u == ' ' || u == 0x3000 || u == 0xA0) {
+        // Every kind of blank (tabs, line breaks, the ideographic space, U+2028) is one space.
+        if (c.isSpace()) {
             blank = true;
             continue;
         }

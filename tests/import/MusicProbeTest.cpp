@@ -53,7 +53,7 @@ TEST(MusicProbe, Gd3TextsAreCleanedAndBounded)
 {
     TVgmSpec spec;
     spec.Track = QStringLiteral("Bad\x01\x1F Title\u0085  ") + QString(500, QLatin1Char('x'));
-    spec.Game = QStringLiteral("ゲーム\tTitle");
+    spec.Game = QStringLiteral("\u2003ゲーム\tTitle\u2028");
     const TMusicProbe probe = Probe(MakeVgm(spec));
     ASSERT_TRUE(probe.IsOk());
     EXPECT_EQ(probe.Info.Tracks[0].Title.size(), MaxMetaTextChars);
