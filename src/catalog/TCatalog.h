@@ -18,6 +18,8 @@ struct TCatalog
     // Derived when the ROM Browser is created (BuildFilterNames).
     QStringList MakerNames;
     QStringList ChipNames;
+    // Systems of the catalogue that the fixed system names do not select (BuildFilterNames).
+    QStringList OtherSystemNames;
 
     // Why "romstatus.ini" could not be read when it exists but LoadRomStatus could not read it;
     // empty otherwise. SaveRomStatus then refuses to replace it: the play counts in it would be

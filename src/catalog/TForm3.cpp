@@ -119,7 +119,7 @@ void TForm3::FillFilterBoxes()
             value = placeholder;
     };
     fill(cmbMaker, MakerPlaceholder, FCatalog.MakerNames, filter.MakerFilter);
-    fill(cmbSystem, SystemPlaceholder, SystemNames(), filter.SystemFilter);
+    fill(cmbSystem, SystemPlaceholder, SystemFilterNames(FCatalog), filter.SystemFilter);
     fill(cmbChip, ChipPlaceholder, FCatalog.ChipNames, filter.ChipFilter);
 }
 
