@@ -12,8 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,8 @@ namespace {
 // A VGM of the size real ones have: a tone change every frame for 40 s, with a GD3 tag.
 QByteArray BenchVgm(int game, int song)
 {
-    TVgmSpec spec{.Track = QStringLiteral("Song %1").arg(song), .Game = QStringLiteral("Bench Game %1").arg(game)};
+    TVgmSpec spec{.Track = QStringLiteral("Song %1").arg(song),
+                  .Game = QStringLiteral("Bench Game %1").arg(game)};
     spec.Seconds = 40;
     spec.Tone = game * 16 + song;
     QByteArray vgm = MakeVgm(spec);
@@ -67,8 +68,11 @@ struct TBenchFolder
             QByteArray playlist;
             for (int song = 0; song < 10; ++song) {
                 const bool spc = game >= 90;
-                const QString name = QStringLiteral("%1 Song.%2").arg(song + 1, 2, 10, QLatin1Char('0')).arg(spc ? "spc" : "vgm");
-                WriteBytes(folder + QLatin1Char('/') + name, spc ? BenchSpc(game, song) : BenchVgm(game, song));
+                const QString name = QStringLiteral("%1 Song.%2")
+                                         .arg(song + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(spc ? "spc" : "vgm");
+                WriteBytes(folder + QLatin1Char('/') + name,
+                           spc ? BenchSpc(game, song) : BenchVgm(game, song));
                 playlist += name.toUtf8() + "\n";
             }
             if (game < 90)
@@ -141,7 +145,8 @@ void BM_ImportAll(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir out(Folder().Dir.path() + QStringLiteral("/out-XXXXXX"));
         state.ResumeTiming();
-        const TImportReport report = TMusicImporter(OutputPaths(out.path()), TCodePage::Western).Import(Folder().Rips);
+        const TImportReport report =
+            TMusicImporter(OutputPaths(out.path()), TCodePage::Western).Import(Folder().Rips);
         if (report.Games.size() != 100)
             state.SkipWithError("the import did not make 100 games");
         state.PauseTiming();

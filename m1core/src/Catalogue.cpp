@@ -32,7 +32,6 @@ bool ParseUnsigned(std::string_view s, int base, uint32_t& out)
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-
 std::string At(int line)
 {
     return "line " + std::to_string(line) + ": ";
@@ -334,6 +333,6 @@ void Catalogue::Build(std::vector<TCatalogueSection>& sections, std::vector<std:
 
     for (const TSection& sec : sections)
         if (!sec.Error.empty())
-            messages.push_back(from(sec.Source) + (sec.IsGame ? "game" : "section") + std::string(" '") + sec.Id +
-                               "' skipped: " + sec.Error);
+            messages.push_back(from(sec.Source) + (sec.IsGame ? "game" : "section") + std::string(" '") +
+                               sec.Id + "' skipped: " + sec.Error);
 }

@@ -209,8 +209,9 @@ int Engine::ReloadCatalogue()
     if (!FInitDone)
         return 0;
     const auto& games = fresh.Games();
-    const bool stays = FCurGame >= 0 && FCurGame < static_cast<int>(games.size()) &&
-                       games[static_cast<size_t>(FCurGame)].Name == FCatalogue.Games()[static_cast<size_t>(FCurGame)].Name;
+    const bool stays =
+        FCurGame >= 0 && FCurGame < static_cast<int>(games.size()) &&
+        games[static_cast<size_t>(FCurGame)].Name == FCatalogue.Games()[static_cast<size_t>(FCurGame)].Name;
     if (!stays)
         StopGameLocked(); // also drops a load under way: its game number meant the old catalogue
     FCatalogue = std::move(fresh);

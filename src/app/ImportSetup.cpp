@@ -29,7 +29,8 @@ int RunImportCommand(const QString& appDir, const QString& folder, bool systemIs
     // The ROM folders and the language come from the settings; without them the defaults serve.
     if (!load.Error.isEmpty())
         std::fprintf(err, "%s\n", qPrintable(load.Error));
-    const QString listDir = settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
+    const QString listDir =
+        settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
     TMusicImporter importer(ImportPathsFor(appDir, settings, listDir), SystemCodePage());
     const TImportReport report = importer.Import(folder);
     for (const QString& line : report.GameLines())

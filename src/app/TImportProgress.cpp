@@ -12,8 +12,8 @@
 
 TImportReport RunImportWithProgress(QWidget* owner, TMusicImporter& importer, const QString& folder)
 {
-    QProgressDialog dialog(QStringLiteral("Importing music from\n%1").arg(folder), QStringLiteral("Cancel"), 0, 0,
-                           owner);
+    QProgressDialog dialog(QStringLiteral("Importing music from\n%1").arg(folder), QStringLiteral("Cancel"),
+                           0, 0, owner);
     dialog.setWindowTitle(ImportCaption);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoClose(false);
@@ -67,8 +67,8 @@ void ShowImportReport(QWidget* owner, const TImportReport& report)
         text += QStringLiteral("\n...");
     if (!report.Errors.isEmpty())
         text += QStringLiteral("\n\n") + report.Errors.join(QLatin1Char('\n'));
-    QMessageBox box(report.Games.empty() ? QMessageBox::Warning : QMessageBox::Information, ImportCaption, text,
-                    QMessageBox::Ok, owner);
+    QMessageBox box(report.Games.empty() ? QMessageBox::Warning : QMessageBox::Information, ImportCaption,
+                    text, QMessageBox::Ok, owner);
     QStringList details = games;
     const QStringList skipped = report.SkippedLines();
     if (!skipped.isEmpty())

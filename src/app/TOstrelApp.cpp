@@ -154,7 +154,8 @@ std::vector<int> TOstrelApp::ReloadCatalog()
     // The import wrote track lists; a set it could not give one may have had one already.
     UpdateListFlags(Catalog, AppDir + ListDir);
     for (const int game : added)
-        Catalog.RomList[static_cast<size_t>(game)].Rom_State = AuditRomSet(Engine, Catalog, Settings.RomPaths, game);
+        Catalog.RomList[static_cast<size_t>(game)].Rom_State =
+            AuditRomSet(Engine, Catalog, Settings.RomPaths, game);
     return added;
 }
 

@@ -3,7 +3,6 @@
 
 #include "EngineEventTexts.h"
 #include "ImportSetup.h"
-#include "TImportProgress.h"
 #include "MixerTexts.h"
 #include "OptionsTexts.h"
 #include "RomStatusFile.h"
@@ -14,6 +13,7 @@
 #include "TForm4.h"
 #include "TForm5.h"
 #include "TForm6.h"
+#include "TImportProgress.h"
 #include "TOstrelApp.h"
 #include "TPaintBox.h"
 #include "TrackListLoader.h"

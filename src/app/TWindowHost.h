@@ -4,9 +4,9 @@
 
 #include "IDisplayActions.h"
 #include "ITrackListTheme.h"
+#include "MusicImporter.h"
 #include "TForms.h"
 #include "TGameLoader.h"
-#include "MusicImporter.h"
 #include "TGameWindows.h"
 #include "TMainWindowEvents.h"
 #include "TMixerMessages.h"

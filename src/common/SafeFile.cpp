@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -191,10 +191,12 @@ bool SaveFile(const QString& path, const QByteArray& bytes, QString* error, bool
     {
     };
     // A new file must not take the place of anything, a dangling link included.
-    const int found = replace ? ::stat(nativeTarget.constData(), &st) : ::lstat(nativeTarget.constData(), &st);
+    const int found =
+        replace ? ::stat(nativeTarget.constData(), &st) : ::lstat(nativeTarget.constData(), &st);
     if (found == 0 && (!replace || !S_ISREG(st.st_mode))) {
         if (error)
-            *error = replace ? QStringLiteral("it is not a regular file") : QStringLiteral("it already exists");
+            *error =
+                replace ? QStringLiteral("it is not a regular file") : QStringLiteral("it already exists");
         return false;
     }
 

@@ -46,8 +46,8 @@ struct TWalker
             if (::stat(native.constData(), &cst) != 0) {
                 struct stat lst;
                 const bool link = ::lstat(native.constData(), &lst) == 0 && S_ISLNK(lst.st_mode);
-                Walk.Skipped.push_back(
-                    {child, link ? QStringLiteral("a link to nothing") : QStringLiteral("it cannot be read")});
+                Walk.Skipped.push_back({child, link ? QStringLiteral("a link to nothing")
+                                                    : QStringLiteral("it cannot be read")});
                 continue;
             }
             if (S_ISDIR(cst.st_mode)) {
@@ -55,7 +55,8 @@ struct TWalker
                 continue;
             }
             if (!S_ISREG(cst.st_mode)) {
-                Walk.Skipped.push_back({child, QStringLiteral("not a regular file (a FIFO, device or socket)")});
+                Walk.Skipped.push_back(
+                    {child, QStringLiteral("not a regular file (a FIFO, device or socket)")});
                 continue;
             }
             if (cst.st_size > Limits.MaxFileBytes) {
@@ -66,8 +67,9 @@ struct TWalker
             if (Files >= Limits.MaxFiles) {
                 if (!Full)
                     Walk.Skipped.push_back(
-                        {child, QStringLiteral("the walk stops after %1 files; this one and the rest were left")
-                                    .arg(Limits.MaxFiles)});
+                        {child,
+                         QStringLiteral("the walk stops after %1 files; this one and the rest were left")
+                             .arg(Limits.MaxFiles)});
                 Full = true;
                 return;
             }

@@ -10,8 +10,8 @@
 
 struct TWalkedFolder
 {
-    QString Path;       // absolute
-    QStringList Files;  // absolute paths of the regular files in it, in name order
+    QString Path;      // absolute
+    QStringList Files; // absolute paths of the regular files in it, in name order
 };
 
 struct TWalkedFile

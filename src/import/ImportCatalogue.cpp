@@ -48,7 +48,8 @@ QString TKnownCatalogue::NewBoardId(const QString& system) const
 {
     QString slug;
     for (const QChar c : system.toLower()) {
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             slug += c;
         else if (!slug.endsWith(QLatin1Char('_')))
             slug += QLatin1Char('_');

@@ -249,16 +249,19 @@ TFolderPlan PlanFolder(const TWalkedFolder& folder, TPlanContext& context)
             lists.push_back(ParseM3u(read.Bytes, context.CodePage));
         done();
     }
-    std::stable_sort(lists.begin(), lists.end(),
-                     [](const TM3uPlaylist& a, const TM3uPlaylist& b) { return a.Entries.size() > b.Entries.size(); });
+    std::stable_sort(lists.begin(), lists.end(), [](const TM3uPlaylist& a, const TM3uPlaylist& b) {
+        return a.Entries.size() > b.Entries.size();
+    });
     TPlaylists playlists;
     for (const TM3uPlaylist& list : lists) {
         if (playlists.Game.isEmpty())
             playlists.Game = list.Game;
         for (const TM3uEntry& entry : list.Entries) {
-            const bool seen = std::any_of(playlists.Entries.begin(), playlists.Entries.end(), [&](const TM3uEntry& e) {
-                return e.Track == entry.Track && BaseName(e.File).compare(BaseName(entry.File), Qt::CaseInsensitive) == 0;
-            });
+            const bool seen =
+                std::any_of(playlists.Entries.begin(), playlists.Entries.end(), [&](const TM3uEntry& e) {
+                    return e.Track == entry.Track &&
+                           BaseName(e.File).compare(BaseName(entry.File), Qt::CaseInsensitive) == 0;
+                });
             if (!seen)
                 playlists.Entries.push_back(entry);
         }

@@ -29,8 +29,8 @@ struct TGamePlan
 {
     QString Title;
     QString Folder;
-    bool Tracks = false; // one multi-track file
-    std::vector<TPlannedFile> Files; // in song order for a folder game
+    bool Tracks = false;               // one multi-track file
+    std::vector<TPlannedFile> Files;   // in song order for a folder game
     std::vector<TTrackListSong> Songs; // in list order
     int DefaultSong = 0;
     QString System;

@@ -27,10 +27,7 @@ public:
     uint8_t U8(qsizetype at) const { return Has(at, 1) ? static_cast<uint8_t>(FData[at]) : 0; }
     uint32_t Le16(qsizetype at) const { return Has(at, 2) ? U8(at) | uint32_t(U8(at + 1)) << 8 : 0; }
     uint32_t Be16(qsizetype at) const { return Has(at, 2) ? uint32_t(U8(at)) << 8 | U8(at + 1) : 0; }
-    uint32_t Le32(qsizetype at) const
-    {
-        return Has(at, 4) ? Le16(at) | Le16(at + 2) << 16 : 0;
-    }
+    uint32_t Le32(qsizetype at) const { return Has(at, 4) ? Le16(at) | Le16(at + 2) << 16 : 0; }
     bool Matches(qsizetype at, const char* text, qsizetype count) const
     {
         return Has(at, count) && std::equal(text, text + count, FData.constData() + at);

@@ -11,13 +11,13 @@
 
 struct TM3uEntry
 {
-    QString File;    // as written, relative to the playlist's folder
-    QString Type;    // "NSF", "VGM", ... ; empty in a plain line
-    int Track = -1;  // the emulator's track number (0-based); -1 when the line gives none
+    QString File;   // as written, relative to the playlist's folder
+    QString Type;   // "NSF", "VGM", ... ; empty in a plain line
+    int Track = -1; // the emulator's track number (0-based); -1 when the line gives none
     QString Title;
     int LengthMs = -1;
-    int LoopMs = -1;     // the looping part; the whole song when "-" was written
-    bool Loops = false;  // a loop was given
+    int LoopMs = -1;    // the looping part; the whole song when "-" was written
+    bool Loops = false; // a loop was given
     int FadeMs = -1;
 };
 

@@ -39,8 +39,8 @@ QStringList TImportReport::GameLines() const
     QStringList lines;
     for (const TImportedGame& g : Games)
         lines << QStringLiteral("%1: %2 (%3; %4; %5 %6)")
-                     .arg(g.SetName, g.Title, g.System.isEmpty() ? QStringLiteral("unknown system") : g.System,
-                          g.Formats)
+                     .arg(g.SetName, g.Title,
+                          g.System.isEmpty() ? QStringLiteral("unknown system") : g.System, g.Formats)
                      .arg(g.Songs)
                      .arg(g.Songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
     return lines;
@@ -207,8 +207,9 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
         text += MakeCatalogueSections(newBoards, newGames);
         QString error;
         if (text.size() > MaxCatalogueBytes || !SaveFileAtomically(FPaths.UserCatalogue, text, &error)) {
-            report.Errors << QStringLiteral("The user catalogue %1 could not be written (%2); the new sets are "
-                                            "in the ROM folder but the player does not know them.")
+            report.Errors << QStringLiteral(
+                                 "The user catalogue %1 could not be written (%2); the new sets are "
+                                 "in the ROM folder but the player does not know them.")
                                  .arg(QDir::toNativeSeparators(FPaths.UserCatalogue),
                                       error.isEmpty() ? QStringLiteral("it would exceed 16 MB") : error);
             report.Games.clear();

@@ -36,10 +36,10 @@ struct TImportedGame
 
 struct TImportReport
 {
-    std::vector<TImportedGame> Games;  // written, in the order of the walk
-    std::vector<TWalkedFile> Skipped;  // files that could not be imported, with the reason
-    std::vector<TWalkedFile> Known;    // files imported before, with their set
-    QStringList Errors;                // games or files that could not be written
+    std::vector<TImportedGame> Games; // written, in the order of the walk
+    std::vector<TWalkedFile> Skipped; // files that could not be imported, with the reason
+    std::vector<TWalkedFile> Known;   // files imported before, with their set
+    QStringList Errors;               // games or files that could not be written
     bool Cancelled = false;
     int FilesSeen = 0;
 

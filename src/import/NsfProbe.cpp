@@ -123,7 +123,7 @@ void ProbeNsfe(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
         }
     }
     if (!hasInfo || !hasData || songs == 0) {
-        probe.Error = !hasInfo  ? QStringLiteral("the NSFE has no INFO chunk")
+        probe.Error = !hasInfo   ? QStringLiteral("the NSFE has no INFO chunk")
                       : !hasData ? QStringLiteral("the NSFE holds no music data")
                                  : QStringLiteral("the NSFE holds no song");
         return;

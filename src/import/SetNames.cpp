@@ -1,7 +1,6 @@
 // SetNames: set names and ZIP entry names the engine, the file system and the catalogue all take.
 #include "SetNames.h"
 
-
 namespace {
 constexpr int MaxSetBase = 10;
 constexpr int MaxEntryName = 64;
@@ -13,7 +12,8 @@ QString SetNameBase(const QString& title)
     const QString plain = title.normalized(QString::NormalizationForm_KD).toLower();
     QStringList words(QString{});
     for (const QChar c : plain) {
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             words.last() += c;
         else if (c.isMark() || c == QLatin1Char('\''))
             continue;

@@ -12,7 +12,8 @@ constexpr int MaxPlayTime = 3599000; // 59:59, the most a play time text can say
 QString SafeListText(QString text)
 {
     text.replace(QLatin1Char('<'), QStringLiteral("&lt;")).replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    text.replace(QStringLiteral("$end"), QStringLiteral("$ end")).replace(QStringLiteral("$main"), QStringLiteral("$ main"));
+    text.replace(QStringLiteral("$end"), QStringLiteral("$ end"))
+        .replace(QStringLiteral("$main"), QStringLiteral("$ main"));
     return text;
 }
 

@@ -34,7 +34,8 @@ bool MakeZipArchive(const std::vector<TZipMember>& members, QByteArray& archive,
     // The buffer outlives the archive: the written bytes are read from it after the close.
     zip_source_keep(buffer);
     for (const TZipMember& member : members) {
-        zip_source_t* data = zip_source_buffer(za, member.Bytes.constData(), zip_uint64_t(member.Bytes.size()), 0);
+        zip_source_t* data =
+            zip_source_buffer(za, member.Bytes.constData(), zip_uint64_t(member.Bytes.size()), 0);
         const QByteArray name = member.Name.toUtf8();
         if (!data || zip_file_add(za, name.constData(), data, ZIP_FL_ENC_UTF_8) < 0) {
             const QString why = QString::fromLocal8Bit(zip_strerror(za));

@@ -12,11 +12,11 @@
 #include "TWindowHost.h"
 #include "TestWait.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +78,8 @@ protected:
         FAppDir = FDir.path() + QLatin1Char('/');
         // The engine's catalogue beside the test's program folder, so that the user catalogue an
         // import writes there is the one the engine reads.
-        ASSERT_TRUE(QFile::copy(run + QStringLiteral("/m1games.txt"), FAppDir + QStringLiteral("m1games.txt")));
+        ASSERT_TRUE(
+            QFile::copy(run + QStringLiteral("/m1games.txt"), FAppDir + QStringLiteral("m1games.txt")));
         qputenv("M1_CATALOGUE", QFile::encodeName(FAppDir + QStringLiteral("m1games.txt")));
         ASSERT_TRUE(QDir(FAppDir).mkpath(QStringLiteral("lists/en")));
         for (const QString& name : QDir(run + QStringLiteral("/lists/en")).entryList(QDir::Files))

@@ -42,10 +42,12 @@ TEST(ImportCommand, PathsFollowTheSettings)
 {
     TSettings settings;
     settings.RomPaths = {QStringLiteral("roms"), QStringLiteral("/music/sets")};
-    const TImportPaths paths = ImportPathsFor(QStringLiteral("/opt/ostrel/"), settings, QStringLiteral("lists/jp/"));
+    const TImportPaths paths =
+        ImportPathsFor(QStringLiteral("/opt/ostrel/"), settings, QStringLiteral("lists/jp/"));
     EXPECT_EQ(paths.EngineCatalogue, QStringLiteral("/opt/ostrel/m1games.txt"));
     EXPECT_EQ(paths.UserCatalogue, QStringLiteral("/opt/ostrel/m1games.user.txt"));
-    EXPECT_EQ(paths.RomFolders, QStringList({QStringLiteral("/opt/ostrel/roms"), QStringLiteral("/music/sets")}));
+    EXPECT_EQ(paths.RomFolders,
+              QStringList({QStringLiteral("/opt/ostrel/roms"), QStringLiteral("/music/sets")}));
     EXPECT_EQ(paths.ListFolder, QStringLiteral("/opt/ostrel/lists/jp/"));
 }
 
@@ -70,7 +72,8 @@ TEST(ImportCommand, PrintsAGameLineAndASummaryAndFailsWhenNothingIsNew)
 
     const TCommandRun again = RunCommand(app, rips);
     EXPECT_EQ(again.Status, 1);
-    EXPECT_TRUE(again.Out.endsWith(QStringLiteral("0 games imported (0 files); 1 skipped; 1 already imported.\n")));
+    EXPECT_TRUE(
+        again.Out.endsWith(QStringLiteral("0 games imported (0 files); 1 skipped; 1 already imported.\n")));
 
     const TCommandRun missing = RunCommand(app, dir.path() + QStringLiteral("/nowhere"));
     EXPECT_EQ(missing.Status, 1);

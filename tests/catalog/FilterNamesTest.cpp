@@ -107,8 +107,8 @@ TEST(BuildFilterNames, AnEmptyCatalogueGivesEmptyLists)
 TEST(SystemNames, SystemsTheFixedNamesMissFollowThem)
 {
     TCatalog catalog;
-    for (const char* system : {"Sega Genesis/MegaDrive", "Nintendo Game Boy", "Namco System 12", "nintendo game boy",
-                               "Atari 8-bit", ""}) {
+    for (const char* system : {"Sega Genesis/MegaDrive", "Nintendo Game Boy", "Namco System 12",
+                               "nintendo game boy", "Atari 8-bit", ""}) {
         TROMList rom;
         rom.System = QString::fromUtf8(system);
         catalog.RomList.push_back(rom);

@@ -147,7 +147,10 @@ TEST(SaveNewFileAtomically, WritesOnlyWhereNothingIs)
         EXPECT_EQ(error, QStringLiteral("it already exists"));
     }
     EXPECT_EQ(ReadFile(path), QByteArray("new"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              3);
 }
 
 TEST(RemoveStaleSaveFiles, RemovesOnlyTheFilesOfSavesWhoseProcessIsGone)

@@ -85,8 +85,8 @@ QByteArray MakeVgm(const TVgmSpec& spec)
     }
     if (spec.Gd3) {
         QByteArray strings;
-        for (const QString& s : {spec.Track, QString(), spec.Game, QString(), spec.System, QString(), spec.Author,
-                                 QString(), spec.Date, QStringLiteral("tests"), QString()})
+        for (const QString& s : {spec.Track, QString(), spec.Game, QString(), spec.System, QString(),
+                                 spec.Author, QString(), spec.Date, QStringLiteral("tests"), QString()})
             Utf16(strings, s);
         PutLe32(vgm, 0x14, uint32_t(vgm.size() - 0x14));
         vgm += "Gd3 ";
@@ -163,7 +163,8 @@ QByteArray MakeNsfe(const TNsfeSpec& spec)
     if (!spec.Fades.empty())
         out += Chunk("fade", ints(spec.Fades));
     if (!spec.Order.empty())
-        out += Chunk("plst", QByteArray(reinterpret_cast<const char*>(spec.Order.data()), qsizetype(spec.Order.size())));
+        out += Chunk("plst", QByteArray(reinterpret_cast<const char*>(spec.Order.data()),
+                                        qsizetype(spec.Order.size())));
     out += Chunk("NEND", {});
     return out;
 }

@@ -55,8 +55,8 @@ TEST(M3uPlaylist, Times)
     {
         const char* Text;
         int Ms;
-    } cases[] = {{"95", 95000},   {"1:30", 90000},   {"1:02:03", 3723000}, {"0:01.5", 1500},
-                 {"0:01.25", 1250}, {"", -1}, {"1:2:3:4", -1}, {"abc", -1}, {"1:30x", -1}, {"99999999", -1}};
+    } cases[] = {{"95", 95000}, {"1:30", 90000}, {"1:02:03", 3723000}, {"0:01.5", 1500}, {"0:01.25", 1250},
+                 {"", -1},      {"1:2:3:4", -1}, {"abc", -1},          {"1:30x", -1},    {"99999999", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ParseM3uTime(QString::fromLatin1(c.Text)), c.Ms) << c.Text;
 }
@@ -92,10 +92,12 @@ TEST(SetNames, CollisionsGetANumber)
 
 TEST(SetNames, EntryNamesAreSafeAndUnique)
 {
-    EXPECT_EQ(SafeEntryName(QStringLiteral("01 Title, Part 1.vgm"), {}), QStringLiteral("01 Title_ Part 1.vgm"));
+    EXPECT_EQ(SafeEntryName(QStringLiteral("01 Title, Part 1.vgm"), {}),
+              QStringLiteral("01 Title_ Part 1.vgm"));
     EXPECT_EQ(SafeEntryName(QStringLiteral("ゲーム.spc"), {}), QStringLiteral("___.spc"));
     EXPECT_EQ(SafeEntryName(QStringLiteral(".hidden"), {}), QStringLiteral("music.hidden"));
-    EXPECT_EQ(SafeEntryName(QStringLiteral("Song.VGM"), {QStringLiteral("song.vgm")}), QStringLiteral("Song_2.VGM"));
+    EXPECT_EQ(SafeEntryName(QStringLiteral("Song.VGM"), {QStringLiteral("song.vgm")}),
+              QStringLiteral("Song_2.VGM"));
     EXPECT_EQ(SafeEntryName(QString(200, QLatin1Char('a')) + QStringLiteral(".nsf"), {}).size(), 64);
 }
 
@@ -137,10 +139,11 @@ TEST(TrackListText, FileReadsBackThroughTheTrackListReader)
     b.SongNo = 1;
     plan.Songs = {a, b};
     const QByteArray text = MakeTrackListText(plan);
-    EXPECT_EQ(text, QByteArray("// Track list made by Ostrel's music import\r\n$version=2\r\n$default=1\r\n$main\r\n"
-                               " #1 &lt;Game&gt; $ end\r\n"
-                               "#000 Intro &lt;A&gt; $ main <time=\"0:30\" fadeout=\"no\">\r\n"
-                               "#001 Track 2\r\n$end\r\n"));
+    EXPECT_EQ(text, QByteArray(
+                        "// Track list made by Ostrel's music import\r\n$version=2\r\n$default=1\r\n$main\r\n"
+                        " #1 &lt;Game&gt; $ end\r\n"
+                        "#000 Intro &lt;A&gt; $ main <time=\"0:30\" fadeout=\"no\">\r\n"
+                        "#001 Track 2\r\n$end\r\n"));
 
     TTrackListEntries entries;
     int defaultSong = 0, songMax = -1, fixedVolume = -1;
@@ -158,9 +161,10 @@ TEST(TrackListText, FileReadsBackThroughTheTrackListReader)
 
 TEST(ImportCatalogue, KnownNamesBoardsAndFiles)
 {
-    const QByteArray text = "# comment\n[board genesis]\nsystem = Sega Genesis/MegaDrive\nhardware = YM2612, SN76489\n"
-                            "\n[game OstRun]\ntitle = Ostrel Run\nboard = genesis\nrom = a.vgm, 100, 0x0000abcd, song\n"
-                            "rom = b.bin, 5, 0\n[broken\n";
+    const QByteArray text =
+        "# comment\n[board genesis]\nsystem = Sega Genesis/MegaDrive\nhardware = YM2612, SN76489\n"
+        "\n[game OstRun]\ntitle = Ostrel Run\nboard = genesis\nrom = a.vgm, 100, 0x0000abcd, song\n"
+        "rom = b.bin, 5, 0\n[broken\n";
     TKnownCatalogue known;
     ReadKnownCatalogue(text, known);
     EXPECT_TRUE(known.SetNames.contains(QStringLiteral("ostrun")));
@@ -181,19 +185,22 @@ TEST(ImportCatalogue, SectionsInTheEngineFormat)
     game.DefaultSong = 2;
     game.Tracks = true;
     game.Roms = {{QStringLiteral("adv.nsf"), 132, 0x1234}};
-    EXPECT_EQ(MakeCatalogueSections({{QStringLiteral("imp_nes"), QStringLiteral("NES"), QStringLiteral("2A03")}}, {game}),
-              QByteArray("\n[board imp_nes]\nsystem = NES\nhardware = 2A03\n"
-                         "\n[game ostadv]\ntitle = Ostrel Adventure\nyear = 1987\nboard = imp_nes\ndefault = 2\n"
-                         "music = tracks\nrom = adv.nsf, 132, 00001234, song\n"));
+    EXPECT_EQ(
+        MakeCatalogueSections({{QStringLiteral("imp_nes"), QStringLiteral("NES"), QStringLiteral("2A03")}},
+                              {game}),
+        QByteArray("\n[board imp_nes]\nsystem = NES\nhardware = 2A03\n"
+                   "\n[game ostadv]\ntitle = Ostrel Adventure\nyear = 1987\nboard = imp_nes\ndefault = 2\n"
+                   "music = tracks\nrom = adv.nsf, 132, 00001234, song\n"));
 }
 
 TEST(ImportPlanner, NaturalOrder)
 {
-    QStringList names = {QStringLiteral("10 End.vgm"), QStringLiteral("2 Stage.vgm"), QStringLiteral("01 Title.vgm"),
-                         QStringLiteral("b.vgm"), QStringLiteral("A.vgm")};
+    QStringList names = {QStringLiteral("10 End.vgm"), QStringLiteral("2 Stage.vgm"),
+                         QStringLiteral("01 Title.vgm"), QStringLiteral("b.vgm"), QStringLiteral("A.vgm")};
     std::sort(names.begin(), names.end(), NaturalLess);
-    EXPECT_EQ(names, QStringList({QStringLiteral("01 Title.vgm"), QStringLiteral("2 Stage.vgm"),
-                                  QStringLiteral("10 End.vgm"), QStringLiteral("A.vgm"), QStringLiteral("b.vgm")}));
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("01 Title.vgm"), QStringLiteral("2 Stage.vgm"),
+                           QStringLiteral("10 End.vgm"), QStringLiteral("A.vgm"), QStringLiteral("b.vgm")}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Tests of a whole import: a folder of mixed rips with a broken file, a FIFO and a link loop,
 // against catalogues, sets and track lists that exist already.
-#include "ImportFixtures.h"
 #include "MusicImporter.h"
+#include "ImportFixtures.h"
 #include "TZipDirectory.h"
 
 #include <QDir>
@@ -15,8 +15,9 @@
 
 namespace {
 
-const QByteArray EngineCatalogue = "[board gameboy]\nsystem = Nintendo Game Boy\nhardware = LR35902 APU\n\n"
-                                   "[game ostrelq]\ntitle = Taken\nboard = gameboy\nrom = x.gbs, 1, 1, song\n";
+const QByteArray EngineCatalogue =
+    "[board gameboy]\nsystem = Nintendo Game Boy\nhardware = LR35902 APU\n\n"
+    "[game ostrelq]\ntitle = Taken\nboard = gameboy\nrom = x.gbs, 1, 1, song\n";
 const QByteArray UserLines = "# mine\n[game mine]\ntitle = Mine\nboard = gameboy\nrom = m.gbs, 2, 2, song";
 const QByteArray UsersZip = "the user's own set";
 const QByteArray UsersList = "the user's own list";
@@ -60,7 +61,8 @@ protected:
         field.LoopSeconds = 4;
         field.Tone = 1;
         Field = Gzip(MakeVgm(field));
-        TVgmSpec opening{.Track = QStringLiteral("Opening"), .Game = QStringLiteral("Ostrel Quest"),
+        TVgmSpec opening{.Track = QStringLiteral("Opening"),
+                         .Game = QStringLiteral("Ostrel Quest"),
                          .Date = QStringLiteral("1993")};
         opening.Seconds = 3;
         opening.Tone = 2;
@@ -82,13 +84,12 @@ protected:
         ASSERT_TRUE(WriteBytes(Root + QStringLiteral("/quest/broken.vgm"), Opening.left(0x30)));
         ASSERT_TRUE(WriteBytes(Root + QStringLiteral("/quest/notes.txt"), "ripped by us"));
         ASSERT_EQ(::mkfifo(QFile::encodeName(Root + QStringLiteral("/fifo")).constData(), 0600), 0);
-        ASSERT_EQ(::symlink(QFile::encodeName(Root).constData(), QFile::encodeName(Root + QStringLiteral("/loop")).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(Root).constData(),
+                            QFile::encodeName(Root + QStringLiteral("/loop")).constData()),
+                  0);
     }
 
-    TImportReport Import()
-    {
-        return TMusicImporter(Paths, TCodePage::Western).Import(Root);
-    }
+    TImportReport Import() { return TMusicImporter(Paths, TCodePage::Western).Import(Root); }
 
     QTemporaryDir FDir;
     QString Root, App;
@@ -101,16 +102,18 @@ TEST_F(MusicImporterTest, GroupsNamesAndReports)
     const TImportReport report = Import();
     EXPECT_TRUE(report.Errors.isEmpty()) << report.Errors.join('\n').toStdString();
     EXPECT_EQ(report.GameLines(),
-              QStringList({QStringLiteral("pocketo_2: Pocket Ostrel (Nintendo Game Boy; GBS; 2 songs)"),
-                           QStringLiteral("ostrelr_2: Ostrel Racer (Nintendo Entertainment System; NSFE; 2 songs)"),
-                           QStringLiteral("ostrela: Ostrel Adventure (Nintendo Entertainment System; NSF; 2 songs)"),
-                           QStringLiteral("ostrelq_2: Ostrel Quest (Sega Master System; VGZ, VGM; 3 songs)")}));
+              QStringList(
+                  {QStringLiteral("pocketo_2: Pocket Ostrel (Nintendo Game Boy; GBS; 2 songs)"),
+                   QStringLiteral("ostrelr_2: Ostrel Racer (Nintendo Entertainment System; NSFE; 2 songs)"),
+                   QStringLiteral("ostrela: Ostrel Adventure (Nintendo Entertainment System; NSF; 2 songs)"),
+                   QStringLiteral("ostrelq_2: Ostrel Quest (Sega Master System; VGZ, VGM; 3 songs)")}));
     QStringList skipped;
     for (const TWalkedFile& f : report.Skipped)
         skipped << QDir(Root).relativeFilePath(f.Path) + QStringLiteral(": ") + f.Reason;
-    EXPECT_EQ(skipped, QStringList({QStringLiteral("fifo: not a regular file (a FIFO, device or socket)"),
-                                    QStringLiteral("quest/broken.vgm: the VGM header is cut off"),
-                                    QStringLiteral("quest/notes.txt: not a music file the engine can play")}));
+    EXPECT_EQ(skipped,
+              QStringList({QStringLiteral("fifo: not a regular file (a FIFO, device or socket)"),
+                           QStringLiteral("quest/broken.vgm: the VGM header is cut off"),
+                           QStringLiteral("quest/notes.txt: not a music file the engine can play")}));
     EXPECT_EQ(report.Summary(), QStringLiteral("4 games imported (6 files); 3 skipped."));
 }
 
@@ -119,21 +122,28 @@ TEST_F(MusicImporterTest, CatalogueLinesAreAppendedToTheUsersOwn)
     Import();
     const QByteArray expected =
         UserLines + "\n" +
-        "\n[board imp_nintendo_entertainment_system]\nsystem = Nintendo Entertainment System\nhardware = 2A03\n"
+        "\n[board imp_nintendo_entertainment_system]\nsystem = Nintendo Entertainment System\nhardware = "
+        "2A03\n"
         "\n[board imp_sega_master_system]\nsystem = Sega Master System\nhardware = SN76489\n"
         "\n[game pocketo_2]\ntitle = Pocket Ostrel\nyear = 2001\nmanufacturer = Ostrel\nboard = gameboy\n"
-        "default = 0\nmusic = tracks\nrom = pocket.gbs, " + QByteArray::number(Gbs.size()) + ", " +
-        Hex(Crc32(Gbs)).toLatin1() + ", song\n"
+        "default = 0\nmusic = tracks\nrom = pocket.gbs, " +
+        QByteArray::number(Gbs.size()) + ", " + Hex(Crc32(Gbs)).toLatin1() +
+        ", song\n"
         "\n[game ostrelr_2]\ntitle = Ostrel Racer\nyear = 1990\nmanufacturer = Ostrel Games\n"
         "board = imp_nintendo_entertainment_system\ndefault = 1\nmusic = tracks\nrom = racer.nsfe, " +
-        QByteArray::number(Nsfe.size()) + ", " + Hex(Crc32(Nsfe)).toLatin1() + ", song\n"
+        QByteArray::number(Nsfe.size()) + ", " + Hex(Crc32(Nsfe)).toLatin1() +
+        ", song\n"
         "\n[game ostrela]\ntitle = Ostrel Adventure\nyear = 1987\nmanufacturer = Ostrel Soft\n"
         "board = imp_nintendo_entertainment_system\ndefault = 1\nmusic = tracks\nrom = adv.nsf, " +
-        QByteArray::number(Nsf.size()) + ", " + Hex(Crc32(Nsf)).toLatin1() + ", song\n"
+        QByteArray::number(Nsf.size()) + ", " + Hex(Crc32(Nsf)).toLatin1() +
+        ", song\n"
         "\n[game ostrelq_2]\ntitle = Ostrel Quest\nyear = 1993\nboard = imp_sega_master_system\ndefault = 0\n"
         "music = files\n"
-        "rom = 02 Field.vgz, " + QByteArray::number(Field.size()) + ", " + Hex(Crc32(Field)).toLatin1() + ", song\n"
-        "rom = 01 Opening.vgm, " + QByteArray::number(Opening.size()) + ", " + Hex(Crc32(Opening)).toLatin1() +
+        "rom = 02 Field.vgz, " +
+        QByteArray::number(Field.size()) + ", " + Hex(Crc32(Field)).toLatin1() +
+        ", song\n"
+        "rom = 01 Opening.vgm, " +
+        QByteArray::number(Opening.size()) + ", " + Hex(Crc32(Opening)).toLatin1() +
         ", song\nrom = 10 Ending.vgm, " + QByteArray::number(Ending.size()) + ", " +
         Hex(Crc32(Ending)).toLatin1() + ", song\n";
     EXPECT_EQ(ReadBytes(Paths.UserCatalogue).toStdString(), expected.toStdString());
@@ -148,9 +158,11 @@ TEST_F(MusicImporterTest, TrackListsByteForByte)
         const char* Set;
         QByteArray Text;
     } cases[] = {
-        {"pocketo_2", head + "$default=0\r\n$main\r\nPocket Ostrel\r\n#000 Track 1\r\n#001 Track 2\r\n$end\r\n"},
-        {"ostrelr_2", head + "$default=1\r\n$main\r\nOstrel Racer\r\n#002 Goal <time=\"0:05\" fadeout=\"no\">\r\n"
-                             "#000 Start <time=\"1:10\" fadeout=\"yes\" fadeoutlength=\"10\">\r\n$end\r\n"},
+        {"pocketo_2",
+         head + "$default=0\r\n$main\r\nPocket Ostrel\r\n#000 Track 1\r\n#001 Track 2\r\n$end\r\n"},
+        {"ostrelr_2",
+         head + "$default=1\r\n$main\r\nOstrel Racer\r\n#002 Goal <time=\"0:05\" fadeout=\"no\">\r\n"
+                "#000 Start <time=\"1:10\" fadeout=\"yes\" fadeoutlength=\"10\">\r\n$end\r\n"},
         {"ostrela", head + "$default=1\r\n$main\r\nOstrel Adventure\r\n"
                            "#001 Forest <time=\"1:04\" fadeout=\"yes\" fadeoutlength=\"4\">\r\n"
                            "#000 Title <time=\"0:38\" fadeout=\"yes\" fadeoutlength=\"8\">\r\n$end\r\n"},
@@ -200,7 +212,8 @@ TEST_F(MusicImporterTest, AnUnreadableUserCatalogueStopsEverything)
     const TImportReport report = Import();
     EXPECT_TRUE(report.Games.empty());
     ASSERT_EQ(report.Errors.size(), 1);
-    EXPECT_TRUE(report.Errors[0].endsWith(QStringLiteral("nothing was imported."))) << report.Errors[0].toStdString();
+    EXPECT_TRUE(report.Errors[0].endsWith(QStringLiteral("nothing was imported.")))
+        << report.Errors[0].toStdString();
     EXPECT_FALSE(QDir(App + QStringLiteral("roms")).exists() &&
                  !QDir(App + QStringLiteral("roms")).entryList(QDir::Files).isEmpty());
 }
@@ -217,7 +230,8 @@ TEST_F(MusicImporterTest, TheSameMusicTwiceInOneImportIsImportedOnce)
     EXPECT_EQ(report.Known[0].Reason, QStringLiteral("pocketo_2"));
     ASSERT_EQ(report.Skipped.size(), 4u);
     EXPECT_EQ(report.Skipped[3].Path, Root + QStringLiteral("/twice/b.nsf"));
-    EXPECT_EQ(report.Skipped[3].Reason, QStringLiteral("the same music as ") + Root + QStringLiteral("/twice/a.nsf"));
+    EXPECT_EQ(report.Skipped[3].Reason,
+              QStringLiteral("the same music as ") + Root + QStringLiteral("/twice/a.nsf"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Tests of the importer's format identification and metadata parsers, on files made here.
+#include "MusicProbe.h"
 #include "ImportFixtures.h"
 #include "ImportText.h"
-#include "MusicProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,10 @@ TMusicProbe Probe(const QByteArray& bytes)
 
 TEST(MusicProbe, VgmGivesItsGd3TextsChipsAndLength)
 {
-    TVgmSpec spec{.Track = QStringLiteral("Opening"), .Game = QStringLiteral("Ostrel Quest"),
-                  .Author = QStringLiteral("A. Composer"), .Date = QStringLiteral("1994/03/01")};
+    TVgmSpec spec{.Track = QStringLiteral("Opening"),
+                  .Game = QStringLiteral("Ostrel Quest"),
+                  .Author = QStringLiteral("A. Composer"),
+                  .Date = QStringLiteral("1994/03/01")};
     spec.Fm = true;
     spec.Seconds = 3;
     const TMusicProbe probe = Probe(MakeVgm(spec));
@@ -36,7 +38,8 @@ TEST(MusicProbe, VgmGivesItsGd3TextsChipsAndLength)
 
 TEST(MusicProbe, VgmLoopGivesIntroAndLoop)
 {
-    TVgmSpec spec{.Track = QStringLiteral("Stage"), .Game = QStringLiteral("G"),
+    TVgmSpec spec{.Track = QStringLiteral("Stage"),
+                  .Game = QStringLiteral("G"),
                   .System = QStringLiteral("Sega Master System")};
     spec.Seconds = 5;
     spec.LoopSeconds = 4;
@@ -72,7 +75,8 @@ TEST(MusicProbe, NsfHeaderTexts)
     EXPECT_EQ(info.Year, QStringLiteral("1987"));
     EXPECT_EQ(info.Maker, QStringLiteral("Ostrel Soft"));
     EXPECT_EQ(info.System, QStringLiteral("Nintendo Entertainment System"));
-    EXPECT_EQ(info.Chips, QStringList({QStringLiteral("2A03"), QStringLiteral("VRC6"), QStringLiteral("FDS")}));
+    EXPECT_EQ(info.Chips,
+              QStringList({QStringLiteral("2A03"), QStringLiteral("VRC6"), QStringLiteral("FDS")}));
     EXPECT_EQ(info.Tracks.size(), 12u);
     EXPECT_EQ(info.DefaultTrack, 2);
 }
@@ -127,9 +131,10 @@ TEST(MusicProbe, GbsHeader)
 
 TEST(MusicProbe, SapHeaderTags)
 {
-    const QByteArray sap = "SAP\r\nAUTHOR \"E. Pokey\"\r\nNAME \"Ostrel Blaster\"\r\nDATE \"12/1985\"\r\nSONGS 2\r\n"
-                           "STEREO\r\nTIME 01:30.250\r\nTIME 00:45 LOOP\r\n" +
-                           QByteArray("\xFF\xFF\x00\x20\x01\x20\x60\x60", 8);
+    const QByteArray sap =
+        "SAP\r\nAUTHOR \"E. Pokey\"\r\nNAME \"Ostrel Blaster\"\r\nDATE \"12/1985\"\r\nSONGS 2\r\n"
+        "STEREO\r\nTIME 01:30.250\r\nTIME 00:45 LOOP\r\n" +
+        QByteArray("\xFF\xFF\x00\x20\x01\x20\x60\x60", 8);
     const TMusicProbe probe = Probe(sap);
     ASSERT_TRUE(probe.IsOk()) << probe.Error.toStdString();
     EXPECT_EQ(probe.Info.Game, QStringLiteral("Ostrel Blaster"));
@@ -172,7 +177,7 @@ TEST(MusicProbe, AyHeaderTexts)
         ay[at] = char((offset >> 8) & 0xFF);
         ay[at + 1] = char(offset & 0xFF);
     };
-    ay[0x10] = 0; // one song
+    ay[0x10] = 0;                        // one song
     ay += QByteArray("G. Speccy\0", 10); // author at 0x14
     pointer(0x0C, 0x14);
     const int table = ay.size();
@@ -241,7 +246,8 @@ TEST(MusicProbe, BrokenFilesAreRefusedWithTheirReason)
         {"just some text", "not a music file the engine can play"},
         {MakeVgm({}).left(0x20), "the VGM header is cut off"},
         {ym2151, "the VGM uses only chips the engine cannot play (YM2151)"},
-        {QByteArray("\x1F\x8B\x08\x00garbage", 11), "the gzip data is damaged or inflates to more than 64 MB"},
+        {QByteArray("\x1F\x8B\x08\x00garbage", 11),
+         "the gzip data is damaged or inflates to more than 64 MB"},
         {Gzip("not a vgm"), "the gzip data holds no VGM"},
         {MakeNsf("t", "a", "c", 0, 1), "the NSF holds no song"},
         {MakeNsf("t", "a", "c", 1, 1).left(0x80), "the NSF holds no music data"},

@@ -207,7 +207,8 @@ TEST(M1CoreCatalogueFile, ReloadingTheCatalogueKeepsTheLoadedGameWhileItsNumberH
         return std::string(hex);
     }() + ", song\n";
     const std::string board = "[board b]\nsystem = S\n";
-    const std::string path = WriteCatalogue("reload.txt", board + "[game n]\nboard = b\nmusic = tracks\n" + rom);
+    const std::string path =
+        WriteCatalogue("reload.txt", board + "[game n]\nboard = b\nmusic = tracks\n" + rom);
     const std::string user = UserCatalogue("reload.txt");
     unlink(user.c_str());
     WriteZip(TempDir() + "/n.zip", {{"n.nsf", nsf}});

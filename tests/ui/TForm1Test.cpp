@@ -192,12 +192,14 @@ TEST(TForm1Test, ClicksAndMenuItemsGoToTheProgram)
     form.Button(TMainButtonId::Rec)->click();
     form.Button(TMainButtonId::Play)->click();
     form.Button(TMainButtonId::Mixer)->click();
-    for (const char* name : {"Options1", "popHexNumber", "popNormalize", "popListMode", "popAutoMove",
-                             "Alwaysontop1", "popImportMusic", "popPrevious", "popNext", "popLoad", "popOptions", "popExit"})
+    for (const char* name :
+         {"Options1", "popHexNumber", "popNormalize", "popListMode", "popAutoMove", "Alwaysontop1",
+          "popImportMusic", "popPrevious", "popNext", "popLoad", "popOptions", "popExit"})
         form.MenuItem(QLatin1String(name))->trigger();
-    EXPECT_EQ(events.Calls, QStringList({"button 0 1", "button 0 0", "button 2 0", "button 9 0", "Options1",
-                                         "actHexNumber", "popNormalize", "popListMode", "popAutoMove",
-                                         "actAlwaysTop", "import", "tray 0", "tray 4", "tray 5", "tray 6", "tray 7"}));
+    EXPECT_EQ(events.Calls,
+              QStringList({"button 0 1", "button 0 0", "button 2 0", "button 9 0", "Options1", "actHexNumber",
+                           "popNormalize", "popListMode", "popAutoMove", "actAlwaysTop", "import", "tray 0",
+                           "tray 4", "tray 5", "tray 6", "tray 7"}));
 }
 
 TEST(TForm1Test, MenusHoldTheirItemsInOrder)
