@@ -234,4 +234,22 @@ TEST_F(MusicImporterTest, TheSameMusicTwiceInOneImportIsImportedOnce)
               QStringLiteral("the same music as ") + Root + QStringLiteral("/twice/a.nsf"));
 }
 
+TEST_F(MusicImporterTest, ACancelKeepsWhatWasWrittenInTheCatalogue)
+{
+    // Cancel once the playlist of the second folder is read: the first folder's games are written.
+    std::atomic<bool> cancel{false};
+    const TImportReport report = TMusicImporter(Paths, TCodePage::Western)
+                                     .Import(
+                                         Root, [&](int done, int) { cancel = done >= 3; }, &cancel);
+    EXPECT_TRUE(report.Cancelled);
+    ASSERT_EQ(report.NewSets(), QStringList({QStringLiteral("pocketo_2"), QStringLiteral("ostrelr_2")}));
+    EXPECT_TRUE(report.Summary().endsWith(QStringLiteral("; cancelled.")));
+    const QByteArray catalogue = ReadBytes(Paths.UserCatalogue);
+    EXPECT_TRUE(catalogue.contains("[game pocketo_2]"));
+    EXPECT_TRUE(catalogue.contains("[game ostrelr_2]"));
+    EXPECT_FALSE(catalogue.contains("[game ostrela]"));
+    EXPECT_EQ(QDir(App + QStringLiteral("roms")).entryList(QDir::Files),
+              QStringList({QStringLiteral("ostrelr_2.zip"), QStringLiteral("pocketo_2.zip")}));
+}
+
 } // namespace
