@@ -118,6 +118,9 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
     const QString listFolder = FPaths.ListFolder;
     QDir().mkpath(romFolder);
     QDir().mkpath(listFolder);
+    // An import cut off by a kill or a power loss left its half-written files; the sets are whole.
+    RemoveStaleSaveFiles(romFolder);
+    RemoveStaleSaveFiles(listFolder);
     const auto taken = [&](const QString& name) {
         if (known.SetNames.contains(name))
             return true;
