@@ -27,10 +27,14 @@ QByteArray BenchVgm(int game, int song)
     spec.Seconds = 40;
     spec.Tone = game * 16 + song;
     QByteArray vgm = MakeVgm(spec);
-    // Ten PSG writes per frame, as busy music has; inserted before the waits, which keep the length.
+    // Ten PSG writes per frame, as busy music has, their values as varied as real music's (real
+    // VGMs deflate to a third or a quarter); inserted before the waits, which keep the length.
     QByteArray writes;
-    for (int i = 0; i < 40 * 60 * 10; ++i)
-        writes += QByteArray("\x50", 1) + char(0x80 | ((i * 7 + song) & 0x0F));
+    uint32_t seed = uint32_t(game * 1000 + song + 1);
+    for (int i = 0; i < 40 * 60 * 10; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        writes += QByteArray("\x50", 1) + char((seed >> 24) & 0x9F);
+    }
     vgm.insert(0x40 + 6, writes);
     // The end and the tag moved on by as much.
     for (const int field : {0x04, 0x14}) {
@@ -130,13 +134,14 @@ void BM_MakeZips(benchmark::State& state)
         qint64 bytes = 0;
         for (const auto& members : sets) {
             QByteArray zip;
-            MakeZipArchive(members, zip, nullptr);
+            MakeZipArchive(members, zip, nullptr, int(state.range(0)));
             bytes += zip.size();
         }
         state.counters["zip_MB"] = double(bytes) / (1 << 20);
     }
 }
-BENCHMARK(BM_MakeZips)->Unit(benchmark::kMillisecond)->Iterations(3);
+// At the level the importer uses (1), the middle one and the highest.
+BENCHMARK(BM_MakeZips)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole import into an empty program folder: the goal is under 5 s.
 void BM_ImportAll(benchmark::State& state)

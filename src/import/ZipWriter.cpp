@@ -12,7 +12,7 @@ QString ZipErrorText(zip_error_t* error)
 
 } // namespace
 
-bool MakeZipArchive(const std::vector<TZipMember>& members, QByteArray& archive, QString* error)
+bool MakeZipArchive(const std::vector<TZipMember>& members, QByteArray& archive, QString* error, int level)
 {
     archive.clear();
     zip_error_t ze;
@@ -37,7 +37,17 @@ bool MakeZipArchive(const std::vector<TZipMember>& members, QByteArray& archive,
         zip_source_t* data =
             zip_source_buffer(za, member.Bytes.constData(), zip_uint64_t(member.Bytes.size()), 0);
         const QByteArray name = member.Name.toUtf8();
-        if (!data || zip_file_add(za, name.constData(), data, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = data ? zip_file_add(za, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
+        // gzip data (VGZ) deflates no further: stored, it costs nothing. The rest is deflated at
+        // the given level.
+        const bool packed = member.Bytes.startsWith("\x1F\x8B");
+        if (index >= 0 && zip_set_file_compression(za, zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                                   packed ? 0 : zip_uint32_t(level)) != 0) {
+            zip_discard(za);
+            zip_source_free(buffer);
+            return fail(QStringLiteral("the compression cannot be set"));
+        }
+        if (index < 0) {
             const QString why = QString::fromLocal8Bit(zip_strerror(za));
             if (data)
                 zip_source_free(data);
