@@ -361,7 +361,9 @@ void TWindowHost::popImportMusicClick()
 TImportReport TWindowHost::ImportMusicFolder(const QString& folder)
 {
     TMusicImporter importer(ImportPathsFor(FApp.AppDir, FApp.Settings, FApp.ListDir), SystemCodePage());
+    FImporting = true;
     const TImportReport report = RunImportWithProgress(&FForms.Main, importer, folder);
+    FImporting = false;
     if (!report.Games.empty()) {
         // The engine reads its catalogue with the song stopped (Stop pauses the output and keeps
         // the place); the loaded game stays loaded unless its number now means another set.
@@ -411,6 +413,10 @@ TTrayMenuState TWindowHost::TrayMenuState()
 
 void TWindowHost::TrayMenuClick(TTrayItem item)
 {
+    // The import's dialog blocks the windows but not the tray's menu: nothing may load a game or
+    // end the program under the import.
+    if (FImporting)
+        return;
     TPlayer& player = FCore.Player;
     switch (item) {
     case TTrayItem::Previous:

@@ -174,6 +174,7 @@ private:
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;
     bool FCreatingForms = true;
+    bool FImporting = false; // an import's thread runs
     // Declared last: it asks the settings and FCreatingForms at every drag.
     TWindowSnapper FSnapper;
 };

@@ -41,8 +41,9 @@ bool MakeZipArchive(const std::vector<TZipMember>& members, QByteArray& archive,
         // gzip data (VGZ) deflates no further: stored, it costs nothing. The rest is deflated at
         // the given level.
         const bool packed = member.Bytes.startsWith("\x1F\x8B");
-        if (index >= 0 && zip_set_file_compression(za, zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                                   packed ? 0 : zip_uint32_t(level)) != 0) {
+        if (index >= 0 &&
+            zip_set_file_compression(za, zip_uint64_t(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     packed ? 0 : zip_uint32_t(level)) != 0) {
             zip_discard(za);
             zip_source_free(buffer);
             return fail(QStringLiteral("the compression cannot be set"));
