@@ -18,11 +18,14 @@ typedef int (*m1snd_callback_t)(void* user, unsigned char event, void* data, int
 /* Commands of m1snd_run. */
 enum
 {
-    M1_CMD_START_SONG = 0, /* start song arg from its beginning */
-    M1_CMD_LOAD_GAME = 1,  /* load game arg and start its default song */
-    M1_CMD_STOP = 4,       /* stop output; the song keeps its place */
-    M1_CMD_RESUME = 5,     /* resume output */
-    M1_CMD_IDLE = 6        /* idle service, called every 25 ms */
+    M1_CMD_START_SONG = 0,      /* start song arg from its beginning */
+    M1_CMD_LOAD_GAME = 1,       /* load game arg and start its default song */
+    M1_CMD_STOP = 4,            /* stop output; the song keeps its place */
+    M1_CMD_RESUME = 5,          /* resume output */
+    M1_CMD_IDLE = 6,            /* idle service, called every 25 ms */
+    M1_CMD_RELOAD_CATALOGUE = 7 /* read the catalogue files again; returns the number of games.
+                                   The loaded game stays loaded when the new catalogue has the same
+                                   set at the same number, else it is unloaded. */
 };
 
 /* Options of m1snd_setoption. */

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,17 +32,6 @@ bool ParseUnsigned(std::string_view s, int base, uint32_t& out)
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// One section as read, before it is checked and turned into an entry.
-struct TSection
-{
-    bool IsGame = false;
-    std::string Id;
-    int Line = 0;
-    std::vector<std::pair<std::string, std::string>> Keys;
-    std::vector<int> KeyLines;
-    std::string Error;
-};
-
 std::string At(int line)
 {
     return "line " + std::to_string(line) + ": ";
@@ -52,6 +42,25 @@ std::string MiB(uint64_t bytes)
     return std::to_string(bytes >> 20) + " MiB";
 }
 
+} // namespace
+
+// One section as read, before it is checked and turned into an entry.
+struct TCatalogueSection
+{
+    int Source = 0;
+    bool IsGame = false;
+    std::string Id;
+    int Line = 0;
+    std::vector<std::pair<std::string, std::string>> Keys;
+    std::vector<int> KeyLines;
+    std::string Error;
+};
+using TSection = TCatalogueSection;
+
+namespace {
+// Splits one text into its sections, in order; lines outside any section are reported.
+void ReadSections(std::string_view text, int source, std::vector<TSection>& sections,
+                  std::vector<std::string>& messages, const std::string& from);
 } // namespace
 
 bool Catalogue::ReadFile(const std::string& path, std::string& text, std::string& error)
@@ -103,14 +112,37 @@ int Catalogue::FindGame(std::string_view name) const
 
 std::vector<std::string> Catalogue::Parse(std::string_view text)
 {
+    std::vector<std::string> messages = Parse(std::vector<TCatalogueSource>{{std::string(), text}});
+    // One file: its messages need no name.
+    for (std::string& m : messages)
+        m.erase(0, 2);
+    return messages;
+}
+
+std::vector<std::string> Catalogue::Parse(const std::vector<TCatalogueSource>& sources)
+{
     FGames.clear();
     FBoards.clear();
     std::vector<std::string> messages;
     std::vector<TSection> sections;
-    if (text.size() > MaxCatalogueBytes) {
-        messages.push_back("the catalogue is larger than " + MiB(MaxCatalogueBytes) + "; no games are read");
-        return messages;
+    const auto from = [&](int source) { return sources[static_cast<size_t>(source)].Name + ": "; };
+    for (size_t source = 0; source < sources.size(); ++source) {
+        std::string_view text = sources[source].Text;
+        if (text.size() > MaxCatalogueBytes) {
+            messages.push_back(from(static_cast<int>(source)) + "the catalogue is larger than " +
+                               MiB(MaxCatalogueBytes) + "; no games are read from it");
+            continue;
+        }
+        ReadSections(text, static_cast<int>(source), sections, messages, from(static_cast<int>(source)));
     }
+    Build(sections, messages, from);
+    return messages;
+}
+
+namespace {
+void ReadSections(std::string_view text, int source, std::vector<TSection>& sections,
+                  std::vector<std::string>& messages, const std::string& from)
+{
     // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -126,6 +158,7 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
             continue;
         if (line[0] == '[') {
             TSection sec;
+            sec.Source = source;
             sec.Line = lineNo;
             if (line.back() != ']') {
                 sec.Error = At(lineNo) + "a section head must end with ']'";
@@ -145,8 +178,8 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
             sections.push_back(std::move(sec));
             continue;
         }
-        if (sections.empty()) {
-            messages.push_back(At(lineNo) + "text before the first section ignored");
+        if (sections.empty() || sections.back().Source != source) {
+            messages.push_back(from + At(lineNo) + "text before the first section ignored");
             continue;
         }
         TSection& sec = sections.back();
@@ -159,7 +192,13 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
         sec.Keys.emplace_back(std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))));
         sec.KeyLines.push_back(lineNo);
     }
+}
+} // namespace
 
+void Catalogue::Build(std::vector<TCatalogueSection>& sections, std::vector<std::string>& messages,
+                      const std::function<std::string(int)>& from)
+{
+    std::vector<int> sources; // of each game in FGames
     // Boards first, so that games may name a board defined further down.
     std::map<std::string, int, std::less<>> boardIndex;
     for (TSection& sec : sections) {
@@ -268,6 +307,7 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
         if (sec.Error.empty()) {
             gameIndex.emplace(game.Name, static_cast<int>(FGames.size()));
             FGames.push_back(std::move(game));
+            sources.push_back(sec.Source);
         }
     }
 
@@ -281,8 +321,8 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
         auto it = gameIndex.find(game.Parent);
         if (it == gameIndex.end() || !FGames[it->second].Parent.empty()) {
             keep[i] = false;
-            messages.push_back("game '" + game.Name + "' skipped: its parent '" + game.Parent +
-                               "' is not a parent set of the catalogue");
+            messages.push_back(from(sources[i]) + "game '" + game.Name + "' skipped: its parent '" +
+                               game.Parent + "' is not a parent set of the catalogue");
         }
     }
     std::vector<TGameEntry> kept;
@@ -293,7 +333,6 @@ std::vector<std::string> Catalogue::Parse(std::string_view text)
 
     for (const TSection& sec : sections)
         if (!sec.Error.empty())
-            messages.push_back((sec.IsGame ? "game" : "section") + std::string(" '") + sec.Id +
-                               "' skipped: " + sec.Error);
-    return messages;
+            messages.push_back(from(sec.Source) + (sec.IsGame ? "game" : "section") + std::string(" '") +
+                               sec.Id + "' skipped: " + sec.Error);
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,13 @@ struct TGameEntry
     std::vector<TRomFile> Roms;
 };
 
+// One catalogue text and the name its messages carry (a path; empty: none).
+struct TCatalogueSource
+{
+    std::string Name;
+    std::string_view Text;
+};
+
 class Catalogue
 {
 public:
@@ -54,12 +62,20 @@ public:
     static bool ReadFile(const std::string& path, std::string& text, std::string& error);
     // Reads the text; every malformed entry is skipped and described in the returned messages.
     std::vector<std::string> Parse(std::string_view text);
+    // Reads several texts as one catalogue, in order: a later file may name the boards and parents
+    // of an earlier one, and a game or board defined again is reported once and the first kept.
+    // Each message starts with its source's name and ": ".
+    std::vector<std::string> Parse(const std::vector<TCatalogueSource>& sources);
 
     const std::vector<TGameEntry>& Games() const { return FGames; }
     const std::vector<TBoardEntry>& Boards() const { return FBoards; }
     int FindGame(std::string_view name) const;
 
 private:
+    // Turns the sections of every source into boards and games; from(source) starts a message.
+    void Build(std::vector<struct TCatalogueSection>& sections, std::vector<std::string>& messages,
+               const std::function<std::string(int)>& from);
+
     std::vector<TGameEntry> FGames;
     std::vector<TBoardEntry> FBoards;
 };

@@ -4,6 +4,7 @@
 #include "RomArchive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,36 @@ std::string CataloguePath()
     return "m1games.txt";
 }
 
+// The user's catalogue beside the engine's: its name with ".user" before the extension
+// (m1games.user.txt). Read after the engine's own, so that the shipped entries always win.
+std::string UserCataloguePath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + ".user";
+    return path.substr(0, dot) + ".user" + path.substr(dot);
+}
+
+// Reads the engine's catalogue and the user's; every problem is one line on stderr.
+Catalogue ReadCatalogues()
+{
+    const std::string path = CataloguePath();
+    const std::string userPath = UserCataloguePath(path);
+    std::string text, userText, error;
+    if (!Catalogue::ReadFile(path, text, error))
+        std::fprintf(stderr, "m1: the catalogue %s cannot be read (%s); no games are known\n", path.c_str(),
+                     error.c_str());
+    // Most users have no catalogue of their own: its absence is no news.
+    if (!Catalogue::ReadFile(userPath, userText, error) && error != std::strerror(ENOENT))
+        std::fprintf(stderr, "m1: the catalogue %s cannot be read (%s); its games are left out\n",
+                     userPath.c_str(), error.c_str());
+    Catalogue catalogue;
+    for (const std::string& message : catalogue.Parse({{path, text}, {userPath, userText}}))
+        std::fprintf(stderr, "m1: %s\n", message.c_str());
+    return catalogue;
+}
+
 struct TGameRef
 {
     int File;
@@ -101,14 +132,7 @@ void Engine::EndSessionLocked(std::unique_lock<std::mutex>& lock)
 
 int Engine::Init(void* user, m1snd_callback_t callback)
 {
-    std::string path = CataloguePath();
-    std::string text, error;
-    if (!Catalogue::ReadFile(path, text, error))
-        std::fprintf(stderr, "m1: the catalogue %s cannot be read (%s); no games are known\n", path.c_str(),
-                     error.c_str());
-    Catalogue catalogue;
-    for (const std::string& message : catalogue.Parse(text))
-        std::fprintf(stderr, "m1: %s: %s\n", path.c_str(), message.c_str());
+    Catalogue catalogue = ReadCatalogues();
 
     std::unique_lock lock(FLock);
     if (FInitDone)
@@ -177,9 +201,28 @@ int Engine::Run(int command, int arg)
     }
     case M1_CMD_IDLE:
         return Idle();
+    case M1_CMD_RELOAD_CATALOGUE:
+        return ReloadCatalogue();
     default:
         return 0;
     }
+}
+
+int Engine::ReloadCatalogue()
+{
+    // Read without the lock: the files may be large, and playback goes on meanwhile.
+    Catalogue fresh = ReadCatalogues();
+    std::lock_guard lock(FLock);
+    if (!FInitDone)
+        return 0;
+    const auto& games = fresh.Games();
+    const bool stays =
+        FCurGame >= 0 && FCurGame < static_cast<int>(games.size()) &&
+        games[static_cast<size_t>(FCurGame)].Name == FCatalogue.Games()[static_cast<size_t>(FCurGame)].Name;
+    if (!stays)
+        StopGameLocked(); // also drops a load under way: its game number meant the old catalogue
+    FCatalogue = std::move(fresh);
+    return static_cast<int>(FCatalogue.Games().size());
 }
 
 std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, const std::string& setPath,

@@ -42,6 +42,7 @@ private:
     };
 
     int LoadGame(int game);
+    int ReloadCatalogue();
     int StartSong(int song);
     bool StartSongLocked(int song);
     void StopGameLocked();

@@ -3,6 +3,7 @@
 
 #include "Catalog.h"
 #include "GameNamesFile.h"
+#include "RomAudit.h"
 #include "SafeFile.h"
 #include "m1snd.h"
 
@@ -143,6 +144,20 @@ void TOstrelApp::ShowMixerFileError(const QString& text)
         FMixerMessages->ShowMixerFileError(text);
     else
         fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+std::vector<int> TOstrelApp::ReloadCatalog()
+{
+    Engine.Run(M1_CMD_RELOAD_CATALOGUE, 0);
+    const std::vector<int> added = RebuildRomList(Engine, Catalog);
+    if (Settings.Language == 1)
+        GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir, TCodePage::Japanese, &GameNamesError);
+    // The import wrote track lists; a set it could not give one may have had one already.
+    UpdateListFlags(Catalog, AppDir + ListDir);
+    for (const int game : added)
+        Catalog.RomList[static_cast<size_t>(game)].Rom_State =
+            AuditRomSet(Engine, Catalog, Settings.RomPaths, game);
+    return added;
 }
 
 TMixerGame TOstrelApp::MixerGame(int index)

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 inline const QString InstanceName = QStringLiteral("Ostrel v0.70");
 inline const QString ApplicationTitle = QStringLiteral("OstrelM1");
@@ -72,6 +73,10 @@ public:
     // Mixer file errors go to the windows' side.
     void ShowMixerFileError(const QString& text) override;
     void SetMixerMessages(TMixerMessages& messages) { FMixerMessages = &messages; }
+    // After a music import, with playback stopped: the engine reads its catalogue files again, the
+    // catalogue is built again from it, and the new sets are audited. Returns their indexes.
+    std::vector<int> ReloadCatalog();
+
     // The mixer's view of a catalogue game; index -1 gives "no game".
     TMixerGame MixerGame(int index);
 

@@ -2,6 +2,7 @@
 #include "TWindowHost.h"
 
 #include "EngineEventTexts.h"
+#include "ImportSetup.h"
 #include "MixerTexts.h"
 #include "OptionsTexts.h"
 #include "RomStatusFile.h"
@@ -12,14 +13,17 @@
 #include "TForm4.h"
 #include "TForm5.h"
 #include "TForm6.h"
+#include "TImportProgress.h"
 #include "TOstrelApp.h"
 #include "TPaintBox.h"
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
 #include "TrayTip.h"
+#include "m1snd.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -347,6 +351,49 @@ void TWindowHost::TrackListFontChanged()
     FForms.TrackList.ApplyListFont();
 }
 
+void TWindowHost::popImportMusicClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(&FForms.Main, ImportCaption);
+    if (!folder.isEmpty())
+        ImportMusicFolder(folder);
+}
+
+TImportReport TWindowHost::ImportMusicFolder(const QString& folder)
+{
+    TMusicImporter importer(ImportPathsFor(FApp.AppDir, FApp.Settings, FApp.ListDir), SystemCodePage());
+    FImporting = true;
+    const TImportReport report = RunImportWithProgress(&FForms.Main, importer, folder);
+    FImporting = false;
+    if (!report.Games.empty()) {
+        // The engine reads its catalogue with the song stopped (Stop pauses the output and keeps
+        // the place); the loaded game stays loaded unless its number now means another set.
+        FCore.Player.StopPlayback();
+        const QString keep = FForms.RomBrowser.SelectedRomName();
+        FApp.ReloadCatalog();
+        if (FApp.Player.CurGame >= 0 && FApp.Engine.GetInfoInt(M1_INT_CUR_GAME, 0) != FApp.Player.CurGame)
+            ForgetLoadedGame();
+        FForms.RomBrowser.CatalogueChanged(keep);
+    }
+    ShowImportReport(&FForms.Main, report);
+    return report;
+}
+
+void TWindowHost::ForgetLoadedGame()
+{
+    TPlayerState& player = FApp.Player;
+    player.CurGame = -1;
+    player.CurSong = -1;
+    player.CurListIndex = -1;
+    player.GameReady = false;
+    FCore.Player.SetListMode(false);
+    player.HasList = false;
+    player.TrackList.clear();
+    player.Texts = TDisplayTexts();
+    SetTransportEnabled(false);
+    DisableMixer();
+    static_cast<TTrackListPanel&>(FForms.TrackList).RepaintList();
+}
+
 void TWindowHost::TrayDoubleClick()
 {
     if (FForms.RomBrowser.isVisible() || FForms.Options.isVisible())
@@ -366,6 +413,10 @@ TTrayMenuState TWindowHost::TrayMenuState()
 
 void TWindowHost::TrayMenuClick(TTrayItem item)
 {
+    // The import's dialog blocks the windows but not the tray's menu: nothing may load a game or
+    // end the program under the import.
+    if (FImporting)
+        return;
     TPlayer& player = FCore.Player;
     switch (item) {
     case TTrayItem::Previous:

@@ -4,6 +4,7 @@
 
 #include "IDisplayActions.h"
 #include "ITrackListTheme.h"
+#include "MusicImporter.h"
 #include "TForms.h"
 #include "TGameLoader.h"
 #include "TGameWindows.h"
@@ -70,6 +71,12 @@ public:
     void actAlwaysTopExecute() override;
     void Options1Click() override;
     void TrackListFontChanged() override;
+    // Asks for a folder, then ImportMusicFolder.
+    void popImportMusicClick() override;
+    // Imports the rips under folder behind a progress dialog; when games were added, stops
+    // playback, has the engine read its catalogue again and rebuilds the catalogue and the ROM
+    // Browser's view; then shows the report. Returns the report.
+    TImportReport ImportMusicFolder(const QString& folder);
 
     // The tray icon and its menu.
     void TrayDoubleClick() override;
@@ -149,6 +156,8 @@ private:
     // Any key or click brings the display timer back to its full rate.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void StoreWindowGeometry();
+    // The loaded game left the catalogue: the player is as before the first load.
+    void ForgetLoadedGame();
     void btnMixerClick();
     void popOptionsClick();
     void popExitClick();
@@ -165,6 +174,7 @@ private:
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;
     bool FCreatingForms = true;
+    bool FImporting = false; // an import's thread runs
     // Declared last: it asks the settings and FCreatingForms at every drag.
     TWindowSnapper FSnapper;
 };

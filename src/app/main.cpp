@@ -1,5 +1,6 @@
 // Entry point of Ostrel: the single-instance rule, the six windows in their fixed order, the
 // message loop.
+#include "ImportSetup.h"
 #include "M1Engine.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
@@ -15,11 +16,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -60,11 +63,32 @@ void ComeForward(QWidget* main, QWidget* browser, QWidget* options, QWidget* inf
 
 } // namespace
 
+// "ostrel --import FOLDER": imports a folder of rips without any window, so that it also runs where
+// there is no display, and without the single-instance rule (a running player picks the new games
+// up at its next start, or the user imports from its menu instead).
+int RunImport(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        fprintf(stderr, "usage: ostrel --import FOLDER\n");
+        return 2;
+    }
+    // The folder is meant from where the command was given, before the program folder becomes
+    // the working directory.
+    const QString folder = QDir(args[2]).absolutePath();
+    const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QDir::setCurrent(appDir);
+    return RunImportCommand(appDir, folder, QLocale::system().territory() == QLocale::Japan, stdout, stderr);
+}
+
 int main(int argc, char** argv)
 {
     // Past a file size limit a write then fails and is reported, instead of killing the program
     // with everything the user had.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (argc >= 2 && std::strcmp(argv[1], "--import") == 0)
+        return RunImport(argc, argv);
     // On X11, Qt hands painted pixels to the server through shared memory, and then waits for the
     // server at the start of every paint before it may touch that memory again: a round trip per
     // frame. The display repaints small areas sixty times a second, for which sending the pixels

@@ -34,6 +34,26 @@ void BuildRomList(TEngine& engine, TCatalog& catalog)
     }
 }
 
+std::vector<int> RebuildRomList(TEngine& engine, TCatalog& catalog)
+{
+    QHash<QString, TROMList> before;
+    for (TROMList& rom : catalog.RomList)
+        before.insert(rom.RomName, std::move(rom));
+    BuildRomList(engine, catalog);
+    std::vector<int> added;
+    for (TROMList& rom : catalog.RomList) {
+        const auto it = before.constFind(rom.RomName);
+        if (it == before.constEnd()) {
+            added.push_back(rom.Idx);
+            continue;
+        }
+        rom.NumPlay = it->NumPlay;
+        rom.Rom_State = it->Rom_State;
+        rom.List = it->List;
+    }
+    return added;
+}
+
 QString CleanMaker(const QString& romName, QString maker)
 {
     const auto replace = [&maker](const char* before, const char* after) {

@@ -92,6 +92,23 @@ void BuildFilterNames(TCatalog& catalog, const QLocale& locale)
     }
     catalog.MakerNames = makers.Names();
     catalog.ChipNames = chips.Names();
+
+    TCollatedNames systems(locale);
+    for (const TROMList& rom : catalog.RomList) {
+        const QString system = rom.System.trimmed();
+        if (system.isEmpty())
+            continue;
+        const bool fixed = std::any_of(SystemNames().begin(), SystemNames().end(),
+                                       [&](const QString& name) { return system.contains(name); });
+        if (!fixed)
+            systems.Add(system);
+    }
+    catalog.OtherSystemNames = systems.Names();
+}
+
+QStringList SystemFilterNames(const TCatalog& catalog)
+{
+    return SystemNames() + catalog.OtherSystemNames;
 }
 
 const QStringList& SystemNames()

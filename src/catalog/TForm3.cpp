@@ -119,7 +119,7 @@ void TForm3::FillFilterBoxes()
             value = placeholder;
     };
     fill(cmbMaker, MakerPlaceholder, FCatalog.MakerNames, filter.MakerFilter);
-    fill(cmbSystem, SystemPlaceholder, SystemNames(), filter.SystemFilter);
+    fill(cmbSystem, SystemPlaceholder, SystemFilterNames(FCatalog), filter.SystemFilter);
     fill(cmbChip, ChipPlaceholder, FCatalog.ChipNames, filter.ChipFilter);
 }
 
@@ -226,13 +226,28 @@ void TForm3::DrawSortArrow()
     header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
+QString TForm3::SelectedRomName() const
+{
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    const TROMList* selected = rows.isEmpty() ? nullptr : FBrowser.Record(rows.first().row());
+    return selected ? selected->RomName : QString();
+}
+
 void TForm3::UpdateListView()
 {
-    const TROMList* selected = nullptr;
-    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    if (!rows.isEmpty())
-        selected = FBrowser.Record(rows.first().row());
-    const QString keep = selected ? selected->RomName : QString();
+    ShowView(SelectedRomName());
+}
+
+void TForm3::CatalogueChanged(const QString& keepName)
+{
+    ProgressBar1->setRange(0, std::max(0, FCatalog.NumGames));
+    FillFilterBoxes();
+    FBrowser.PrepareSort();
+    ShowView(keepName);
+}
+
+void TForm3::ShowView(const QString& keep)
+{
     const int row = FBrowser.Rebuild(keep);
     if (row < 0) {
         SetPickEnabled(false);

@@ -49,6 +49,12 @@ public:
 
     void UpdateListView();
     void RefreshListView();
+    // The RomName of the selected row, or an empty text.
+    QString SelectedRomName() const;
+    // The catalogue was built again (its records moved): the filter lists, the sort ranks and the
+    // view follow, keeping keepName selected when it is still listed. keepName must be taken with
+    // SelectedRomName() before the catalogue changes.
+    void CatalogueChanged(const QString& keepName);
 
     TRomBrowser& Browser() { return FBrowser; }
     TRescanRunner& Rescan() { return FRescan; }
@@ -67,6 +73,7 @@ private:
     void CreateActions();
     void ConnectWidgets();
     void ApplyStoredLayout();
+    void ShowView(const QString& keep);
     void FillFilterBoxes();
 
     // Handlers.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,9 +156,26 @@ QString SaveTemporaryPath(const QString& path)
            QString::number(::getpid()) + SaveSuffix;
 }
 
-bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+// Puts the complete temporary file in the target's place without ever replacing a file there.
+// renameat2 does it in one step; file systems that lack it get a hard link, which fails the same
+// way when the name is taken.
+int MoveWithoutReplacing(const QByteArray& from, const QByteArray& to)
 {
-    const QString target = SaveTarget(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+bool SaveFile(const QString& path, const QByteArray& bytes, QString* error, bool replace)
+{
+    const QString target = replace ? SaveTarget(path) : path;
     const QString temporary = SaveTemporaryPath(target);
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
     const QByteArray nativeTarget = QFile::encodeName(target);
@@ -172,9 +190,13 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
     struct stat st
     {
     };
-    if (::stat(nativeTarget.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A new file must not take the place of anything, a dangling link included.
+    const int found =
+        replace ? ::stat(nativeTarget.constData(), &st) : ::lstat(nativeTarget.constData(), &st);
+    if (found == 0 && (!replace || !S_ISREG(st.st_mode))) {
         if (error)
-            *error = QStringLiteral("it is not a regular file");
+            *error =
+                replace ? QStringLiteral("it is not a regular file") : QStringLiteral("it already exists");
         return false;
     }
 
@@ -193,8 +215,19 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
         return fail(errno);
     if (file.Close() != 0)
         return fail(errno);
-    if (::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0)
+    if (replace && ::rename(nativeTemporary.constData(), nativeTarget.constData()) != 0)
         return fail(errno);
+    if (!replace) {
+        if (const int moved = MoveWithoutReplacing(nativeTemporary, nativeTarget); moved != 0) {
+            if (moved == EEXIST) {
+                ::unlink(nativeTemporary.constData());
+                if (error)
+                    *error = QStringLiteral("it already exists");
+                return false;
+            }
+            return fail(moved);
+        }
+    }
     // The rename itself is only durable once the folder is synced; failing here loses nothing.
     const QByteArray folder = QFile::encodeName(QFileInfo(target).path());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -203,6 +236,18 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
         ::close(dir);
     }
     return true;
+}
+
+} // namespace
+
+bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return SaveFile(path, bytes, error, true);
+}
+
+bool SaveNewFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return SaveFile(path, bytes, error, false);
 }
 
 int RemoveStaleSaveFiles(const QString& folder)

@@ -36,6 +36,10 @@ QString FileReadErrorText(const QString& path, const TFileRead& read);
 // regular file (a FIFO, a device, a folder). Returns false with the reason.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// The same for a file that must not exist yet: the complete file takes the name only if nothing
+// holds it (not even a link); false with "it already exists" otherwise, and nothing is replaced.
+bool SaveNewFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Removes temporary files that an interrupted save of ours left in folder (their process is gone).
 // Returns how many were removed.
 int RemoveStaleSaveFiles(const QString& folder);

@@ -10,6 +10,7 @@ TContextMenuState ContextMenuState(const TSettings& settings, const TPlayerState
     state.ListModeEnabled = player.HasList;
     state.HexNumber = settings.Hexadecimal;
     state.AlwaysOnTop = settings.AlwaysOnTop;
+    state.ImportEnabled = !player.Loading;
     return state;
 }
 

@@ -12,9 +12,13 @@ struct TContextMenuState
     bool ListModeEnabled = false; // only a loaded track list has a list mode
     bool HexNumber = false;       // actHexNumber ticked
     bool AlwaysOnTop = false;     // actAlwaysTop ticked
+    bool ImportEnabled = true;    // popImportMusic: not while a game loads
 
     bool operator==(const TContextMenuState&) const = default;
 };
+
+// The caption of the context menu's last item, which imports a folder of rips.
+inline constexpr const char* ImportMusicFolderCaption = "Import Music Folder...";
 
 TContextMenuState ContextMenuState(const TSettings& settings, const TPlayerState& player);
 

@@ -305,6 +305,7 @@ void TForm1::PopupMenu1Popup()
     popListMode->setEnabled(state.ListModeEnabled);
     actHexNumber->setChecked(state.HexNumber);
     actAlwaysTop->setChecked(state.AlwaysOnTop);
+    popImportMusic->setEnabled(state.ImportEnabled);
 
     popTheme->clear();
     const TThemeLoader loader(FThemeData, FSettings.ThemeName, *this, FAppDir, SystemCodePage());

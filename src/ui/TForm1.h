@@ -181,6 +181,7 @@ private:
     QAction* actAlwaysTop = nullptr;
     QAction* popNormalize = nullptr;
     QAction* popListMode = nullptr;
+    QAction* popImportMusic = nullptr;
     QAction* popAutoMove = nullptr;
     QMenu* PopupMenu2 = nullptr;
     std::array<QAction*, 5> FTrayTransport{}; // popPrevious, popPlay, popPause, popStop, popNext

@@ -113,6 +113,8 @@ void TForm1::CreateMenus()
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N5"));
     actAlwaysTop = add(PopupMenu1, "Alwaysontop1", QStringLiteral("&Always on Top"), true);
     add(PopupMenu1, "rackListFont1", QStringLiteral("Track List Font..."));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N6"));
+    popImportMusic = add(PopupMenu1, "popImportMusic", QLatin1String(ImportMusicFolderCaption));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -154,6 +156,7 @@ void TForm1::ConnectWidgets()
     connect(actAlwaysTop, &QAction::triggered, this, [this] { Events().actAlwaysTopExecute(); });
     connect(MenuItem(QStringLiteral("rackListFont1")), &QAction::triggered, this,
             &TForm1::rackListFont1Click);
+    connect(popImportMusic, &QAction::triggered, this, [this] { Events().popImportMusicClick(); });
 
     const TTrayItem transport[] = {TTrayItem::Previous, TTrayItem::Play, TTrayItem::Pause, TTrayItem::Stop,
                                    TTrayItem::Next};

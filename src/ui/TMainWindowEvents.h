@@ -48,6 +48,8 @@ public:
     virtual void Options1Click() = 0;
     // The font dialog confirmed a new TrackListFont, already in the settings.
     virtual void TrackListFontChanged() = 0;
+    // "Import Music Folder...": asks for a folder and imports the rips in it.
+    virtual void popImportMusicClick() = 0;
 
     // The tray icon and its menu.
     virtual void TrayDoubleClick() = 0;

@@ -1,5 +1,6 @@
 // The player's main road with the real engine and a demo set: load a game, play, go to the next
 // song while logging, stop, and find the songs in WAV files named by the user's scheme.
+#include "ImportFixtures.h"
 #include "M1Engine.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -11,9 +12,11 @@
 #include "TWindowHost.h"
 #include "TestWait.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,13 +76,19 @@ protected:
         ASSERT_TRUE(FEngine.Bind(run + QStringLiteral("/libm1.so"), &error)) << qPrintable(error);
 
         FAppDir = FDir.path() + QLatin1Char('/');
+        // The engine's catalogue beside the test's program folder, so that the user catalogue an
+        // import writes there is the one the engine reads.
+        ASSERT_TRUE(
+            QFile::copy(run + QStringLiteral("/m1games.txt"), FAppDir + QStringLiteral("m1games.txt")));
+        qputenv("M1_CATALOGUE", QFile::encodeName(FAppDir + QStringLiteral("m1games.txt")));
         ASSERT_TRUE(QDir(FAppDir).mkpath(QStringLiteral("lists/en")));
         for (const QString& name : QDir(run + QStringLiteral("/lists/en")).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(run + QStringLiteral("/lists/en/") + name,
                                     FAppDir + QStringLiteral("lists/en/") + name));
         QFile ini(FAppDir + QStringLiteral("ostrel.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Paths]\r\nROM_PATH:=" + QFile::encodeName(run) +
+        // Imported sets go into the first ROM folder, the test's own; the demo sets are in the second.
+        ini.write("[Paths]\r\nROM_PATH:=" + QFile::encodeName(FAppDir) + "roms;" + QFile::encodeName(run) +
                   "/roms;\r\nWAV_PATH:=waves\r\n"
                   "USER_WAV_FILENAME:=ON\r\nWAV_FILENAME_FORMAT:=%ORDR %ZIP [#%TNUM] %SDSC\r\n"
                   "SELECT:=psgquest\r\n");
@@ -103,6 +112,7 @@ protected:
             FForm1->close();
         FHost.reset();
         qunsetenv("M1_AUDIO");
+        qunsetenv("M1_CATALOGUE");
     }
 
     // The load key, with OK pressed in the ROM Browser on the game the settings selected.
@@ -173,6 +183,61 @@ TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
         EXPECT_GT(wav.Frames, rate * 4 / 10) << qPrintable(name);
         EXPECT_LT(wav.Frames, rate * 3) << qPrintable(name);
     }
+}
+
+// A new user's road: import a folder of rips from the main window's menu, find the game in the
+// ROM Browser with its system, chips and audit state, load it and hear its first song with the
+// play time its track list got.
+TEST_F(EndToEndTest, ImportAFolderOfRipsAndPlayItsFirstSong)
+{
+    const QString rips = FDir.path() + QStringLiteral("/rips/Ostrel Tunes");
+    TVgmSpec first{.Track = QStringLiteral("Morning"), .Game = QStringLiteral("Ostrel Tunes")};
+    first.Seconds = 4;
+    first.Tone = 5;
+    TVgmSpec second{.Track = QStringLiteral("Evening"), .Game = QStringLiteral("Ostrel Tunes")};
+    second.Tone = 9;
+    ASSERT_TRUE(WriteBytes(rips + QStringLiteral("/01.vgm"), MakeVgm(first)));
+    ASSERT_TRUE(WriteBytes(rips + QStringLiteral("/02.vgz"), Gzip(MakeVgm(second))));
+    ASSERT_TRUE(WriteBytes(rips + QStringLiteral("/cover.jpg"), "not music"));
+
+    // The report box closes itself, as a user's OK would.
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    ok.start(20);
+    const TImportReport report = FHost->ImportMusicFolder(FDir.path() + QStringLiteral("/rips"));
+    ok.stop();
+    ASSERT_EQ(report.Games.size(), 1u) << qPrintable(report.Summary());
+    const QString set = report.Games[0].SetName;
+    EXPECT_EQ(set, QStringLiteral("ostrelt"));
+    ASSERT_EQ(report.Skipped.size(), 1u);
+
+    TRomBrowser& browser = FForm3->Browser();
+    const int row = browser.FindRomName(set);
+    ASSERT_GE(row, 0);
+    const TROMList* rom = browser.Record(row);
+    EXPECT_EQ(rom->Title, QStringLiteral("Ostrel Tunes"));
+    EXPECT_EQ(rom->System, QStringLiteral("Sega Master System"));
+    EXPECT_EQ(rom->Hard, QStringLiteral("SN76489"));
+    EXPECT_EQ(rom->Rom_State, 1);
+    EXPECT_EQ(rom->List, QStringLiteral("Yes"));
+    EXPECT_EQ(browser.CounterText().section(QLatin1Char(' '), -1), QString::number(FApp->Catalog.NumGames));
+
+    auto* view = FForm3->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+    ASSERT_NE(view, nullptr);
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LoadSelectedGame();
+    ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
+    EXPECT_EQ(Player().Texts.InfoFile, set);
+    EXPECT_TRUE(Player().HasList);
+    EXPECT_EQ(Player().CurSong, 0);
+    EXPECT_EQ(Player().SongTitle, QStringLiteral("Morning"));
+    EXPECT_EQ(Player().SongPlayTime, 4000);
+    ASSERT_TRUE(WaitUntil(
+        [this] { return FApp->Meter.VULevelL.load() > 0 || FApp->Meter.VULevelR.load() > 0; }, 3000));
 }
 
 } // namespace

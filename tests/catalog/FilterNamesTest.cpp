@@ -104,6 +104,22 @@ TEST(BuildFilterNames, AnEmptyCatalogueGivesEmptyLists)
     EXPECT_TRUE(catalog.ChipNames.isEmpty());
 }
 
+TEST(SystemNames, SystemsTheFixedNamesMissFollowThem)
+{
+    TCatalog catalog;
+    for (const char* system : {"Sega Genesis/MegaDrive", "Nintendo Game Boy", "Namco System 12",
+                               "nintendo game boy", "Atari 8-bit", ""}) {
+        TROMList rom;
+        rom.System = QString::fromUtf8(system);
+        catalog.RomList.push_back(rom);
+    }
+    BuildFilterNames(catalog, English);
+    EXPECT_EQ(catalog.OtherSystemNames, (QStringList{"Atari 8-bit", "Nintendo Game Boy"}));
+    const QStringList names = SystemFilterNames(catalog);
+    ASSERT_EQ(names.size(), 91);
+    EXPECT_EQ(names.mid(89), catalog.OtherSystemNames);
+}
+
 TEST(SystemNames, FixedListAsWritten)
 {
     const QStringList& names = SystemNames();

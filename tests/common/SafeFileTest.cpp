@@ -130,6 +130,29 @@ TEST(SaveFileAtomically, AFailedWriteKeepsTheOldFileAndReportsIt)
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("ostrel.ini")});
 }
 
+TEST(SaveNewFileAtomically, WritesOnlyWhereNothingIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("set.zip"));
+    QString error;
+    ASSERT_TRUE(SaveNewFileAtomically(path, "new", &error)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), QByteArray("new"));
+    // A file, a dangling link or a FIFO in the place: nothing is replaced and nothing is left.
+    const QString link = dir.filePath(QStringLiteral("link.zip"));
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(link).constData()), 0);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.zip"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& taken : {path, link, fifo}) {
+        EXPECT_FALSE(SaveNewFileAtomically(taken, "other", &error));
+        EXPECT_EQ(error, QStringLiteral("it already exists"));
+    }
+    EXPECT_EQ(ReadFile(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              3);
+}
+
 TEST(RemoveStaleSaveFiles, RemovesOnlyTheFilesOfSavesWhoseProcessIsGone)
 {
     QTemporaryDir dir;

@@ -1,9 +1,11 @@
 // Conformance suite of libm1.so: how the engine reads catalogue files that editors and mistakes make.
 #include "EngineProbe.h"
+#include "MusicFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -155,3 +157,74 @@ TEST(M1CoreCatalogueFile, ACatalogueThatIsNotARegularFileIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The user's catalogue beside a catalogue file: "name.user.txt" for "name.txt".
+std::string UserCatalogue(const std::string& name)
+{
+    return TempDir() + "/" + name.substr(0, name.rfind('.')) + ".user" + name.substr(name.rfind('.'));
+}
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+// The user's catalogue comes after the engine's: its games may use the engine's boards, and a set
+// name in both is reported once, with the engine's entry kept.
+TEST(M1CoreCatalogueFile, TheUserCatalogueFollowsTheEnginesOwn)
+{
+    const std::string path = WriteCatalogue("main.txt", "[board b]\nsystem = S\nhardware = H\n"
+                                                        "[game a]\ntitle = Engine A\nboard = b\n");
+    WriteFile(UserCatalogue("main.txt"), Bytes("[game u]\ntitle = User U\nboard = b\nparent = a\n"
+                                               "[game a]\ntitle = User A\nboard = b\n"));
+    testing::internal::CaptureStderr();
+    {
+        EngineProbe probe(path);
+        EXPECT_EQ(GameNames(), (std::vector<std::string>{"a", "u"}));
+        EXPECT_STREQ(m1snd_get_info_str(M1_STR_TITLE, 0), "Engine A");
+        EXPECT_STREQ(m1snd_get_info_str(M1_STR_HARDWARE, m1snd_get_info_int(M1_INT_BOARD, 1)), "H");
+        EXPECT_EQ(m1snd_get_info_int(M1_INT_HAS_PARENT, 1), 1);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LineCount(err), 1) << err;
+    EXPECT_NE(err.find(UserCatalogue("main.txt") + ": game 'a' skipped"), std::string::npos) << err;
+    EXPECT_NE(err.find("defined twice"), std::string::npos) << err;
+    unlink(UserCatalogue("main.txt").c_str());
+}
+
+// Command 7 reads both files again without a restart. The loaded game stays loaded while its set
+// keeps its number, and is unloaded when the number now means another set.
+TEST(M1CoreCatalogueFile, ReloadingTheCatalogueKeepsTheLoadedGameWhileItsNumberHolds)
+{
+    const std::vector<uint8_t> nsf = MakeMusicFixtures().front().Data;
+    const std::string rom = "rom = n.nsf, " + std::to_string(nsf.size()) + ", " + [&] {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", Crc32(nsf));
+        return std::string(hex);
+    }() + ", song\n";
+    const std::string board = "[board b]\nsystem = S\n";
+    const std::string path =
+        WriteCatalogue("reload.txt", board + "[game n]\nboard = b\nmusic = tracks\n" + rom);
+    const std::string user = UserCatalogue("reload.txt");
+    unlink(user.c_str());
+    WriteZip(TempDir() + "/n.zip", {{"n.nsf", nsf}});
+    EngineProbe probe(path);
+    probe.Files["n.zip"] = TempDir() + "/n.zip";
+    ASSERT_EQ(m1snd_run(M1_CMD_LOAD_GAME, 0), 1);
+    ASSERT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), 0);
+
+    WriteFile(user, Bytes("[game v]\nboard = b\ntitle = New\n"));
+    EXPECT_EQ(m1snd_run(M1_CMD_RELOAD_CATALOGUE, 0), 2);
+    EXPECT_EQ(GameNames(), (std::vector<std::string>{"n", "v"}));
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), 0);
+    EXPECT_EQ(m1snd_run(M1_CMD_START_SONG, 0), 1);
+
+    WriteFile(path, Bytes(board + "[game other]\nboard = b\n[game n]\nboard = b\nmusic = tracks\n" + rom));
+    EXPECT_EQ(m1snd_run(M1_CMD_RELOAD_CATALOGUE, 0), 3);
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_CUR_GAME, 0), -1);
+    unlink(user.c_str());
+}

@@ -302,11 +302,16 @@ TEST(MainMenusTest, ContextMenuTicksFollowTheState)
     player.NormalizeActive = true;
     player.ListMode = true;
     player.HasList = false;
-    EXPECT_EQ(ContextMenuState(settings, player), (TContextMenuState{false, true, true, false, true, true}));
+    EXPECT_EQ(ContextMenuState(settings, player),
+              (TContextMenuState{false, true, true, false, true, true, true}));
     settings.AutoMoveOn = true;
     player.HasList = true;
     player.NormalizeActive = false;
-    EXPECT_EQ(ContextMenuState(settings, player), (TContextMenuState{true, false, true, true, true, true}));
+    EXPECT_EQ(ContextMenuState(settings, player),
+              (TContextMenuState{true, false, true, true, true, true, true}));
+    // No import while a game loads: both change the catalogue's use.
+    player.Loading = true;
+    EXPECT_FALSE(ContextMenuState(settings, player).ImportEnabled);
 }
 
 TEST(MainMenusTest, TrayMenuFollowsPlayAndTheOpenDialogs)

@@ -90,6 +90,7 @@ public:
     void actAlwaysTopExecute() override { Calls << QStringLiteral("actAlwaysTop"); }
     void Options1Click() override { Calls << QStringLiteral("Options1"); }
     void TrackListFontChanged() override { Calls << QStringLiteral("font"); }
+    void popImportMusicClick() override { Calls << QStringLiteral("import"); }
     void TrayDoubleClick() override { Calls << QStringLiteral("tray double click"); }
     TTrayMenuState TrayMenuState() override { return Tray; }
     void TrayMenuClick(TTrayItem item) override { Calls << QStringLiteral("tray %1").arg(int(item)); }
@@ -191,12 +192,14 @@ TEST(TForm1Test, ClicksAndMenuItemsGoToTheProgram)
     form.Button(TMainButtonId::Rec)->click();
     form.Button(TMainButtonId::Play)->click();
     form.Button(TMainButtonId::Mixer)->click();
-    for (const char* name : {"Options1", "popHexNumber", "popNormalize", "popListMode", "popAutoMove",
-                             "Alwaysontop1", "popPrevious", "popNext", "popLoad", "popOptions", "popExit"})
+    for (const char* name :
+         {"Options1", "popHexNumber", "popNormalize", "popListMode", "popAutoMove", "Alwaysontop1",
+          "popImportMusic", "popPrevious", "popNext", "popLoad", "popOptions", "popExit"})
         form.MenuItem(QLatin1String(name))->trigger();
-    EXPECT_EQ(events.Calls, QStringList({"button 0 1", "button 0 0", "button 2 0", "button 9 0", "Options1",
-                                         "actHexNumber", "popNormalize", "popListMode", "popAutoMove",
-                                         "actAlwaysTop", "tray 0", "tray 4", "tray 5", "tray 6", "tray 7"}));
+    EXPECT_EQ(events.Calls,
+              QStringList({"button 0 1", "button 0 0", "button 2 0", "button 9 0", "Options1", "actHexNumber",
+                           "popNormalize", "popListMode", "popAutoMove", "actAlwaysTop", "import", "tray 0",
+                           "tray 4", "tray 5", "tray 6", "tray 7"}));
 }
 
 TEST(TForm1Test, MenusHoldTheirItemsInOrder)
@@ -206,7 +209,8 @@ TEST(TForm1Test, MenusHoldTheirItemsInOrder)
         ItemsOf(form.ContextMenu()),
         QStringList({"popTheme=&Theme", "Options1=&Options...", "N1=-", "popHexNumber=&Hex number", "N2=-",
                      "popNormalize=&Normalize output", "popListMode=&List Mode", "popAutoMove=Auto &move on",
-                     "N5=-", "Alwaysontop1=&Always on Top", "rackListFont1=Track List Font..."}));
+                     "N5=-", "Alwaysontop1=&Always on Top", "rackListFont1=Track List Font...", "N6=-",
+                     "popImportMusic=Import Music Folder..."}));
     EXPECT_EQ(ItemsOf(form.TrayMenu()),
               QStringList({"popPrevious=P&revious", "popPlay=P&lay", "popPause=P&ause", "popStop=&Stop",
                            "popNext=&Next", "N3=-", "popLoad=&Load", "popOptions=&Options...", "N4=-",

@@ -1,0 +1,222 @@
+// MusicImporter: set names, ZIP files, track lists and the user catalogue of imported games.
+#include "MusicImporter.h"
+
+#include "ImportCatalogue.h"
+#include "ImportPlanner.h"
+#include "SafeFile.h"
+#include "SetNames.h"
+#include "TrackListText.h"
+#include "ZipWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The engine refuses a catalogue larger than this; the importer must not make one.
+constexpr qint64 MaxCatalogueBytes = qint64(16) << 20;
+
+bool PathExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+QStringList TImportReport::NewSets() const
+{
+    QStringList sets;
+    for (const TImportedGame& game : Games)
+        sets << game.SetName;
+    return sets;
+}
+
+QStringList TImportReport::GameLines() const
+{
+    QStringList lines;
+    for (const TImportedGame& g : Games)
+        lines << QStringLiteral("%1: %2 (%3; %4; %5 %6)")
+                     .arg(g.SetName, g.Title,
+                          g.System.isEmpty() ? QStringLiteral("unknown system") : g.System, g.Formats)
+                     .arg(g.Songs)
+                     .arg(g.Songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
+    return lines;
+}
+
+QStringList TImportReport::SkippedLines() const
+{
+    QStringList lines;
+    for (const TWalkedFile& f : Skipped)
+        lines << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(f.Path), f.Reason);
+    return lines;
+}
+
+QString TImportReport::Summary() const
+{
+    int files = 0;
+    for (const TImportedGame& g : Games)
+        files += g.Files;
+    QString text = QStringLiteral("%1 %2 imported (%3 %4)")
+                       .arg(Games.size())
+                       .arg(Games.size() == 1 ? QStringLiteral("game") : QStringLiteral("games"))
+                       .arg(files)
+                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+    text += QStringLiteral("; %1 skipped").arg(Skipped.size());
+    if (!Known.empty())
+        text += QStringLiteral("; %1 already imported").arg(Known.size());
+    if (!Errors.isEmpty())
+        text += QStringLiteral("; %1 not written").arg(Errors.size());
+    if (Cancelled)
+        text += QStringLiteral("; cancelled");
+    return text + QLatin1Char('.');
+}
+
+TMusicImporter::TMusicImporter(TImportPaths paths, TCodePage codePage, TWalkLimits limits)
+    : FPaths(std::move(paths)), FCodePage(codePage), FLimits(limits)
+{
+}
+
+TImportReport TMusicImporter::Import(const QString& folder, const TImportProgress& progress,
+                                     const std::atomic<bool>* cancel)
+{
+    TImportReport report;
+    const auto cancelled = [&] { return cancel && cancel->load(); };
+    if (FPaths.RomFolders.isEmpty()) {
+        report.Errors << QStringLiteral("No ROM folder is set; nothing was imported.");
+        return report;
+    }
+
+    // What the catalogues hold. The user catalogue is rewritten whole at the end from what is
+    // read here plus the new games, so it must be readable now; else nothing is imported.
+    TKnownCatalogue known;
+    const TFileRead engineCatalogue = ReadRegularFile(FPaths.EngineCatalogue, MaxCatalogueBytes);
+    if (engineCatalogue.IsOk())
+        ReadKnownCatalogue(engineCatalogue.Bytes, known);
+    const TFileRead userCatalogue = ReadRegularFile(FPaths.UserCatalogue, MaxCatalogueBytes);
+    if (!userCatalogue.IsOk() && userCatalogue.Status != TFileRead::TStatus::Missing) {
+        report.Errors << QStringLiteral("The user catalogue %1 cannot be read (%2); nothing was imported.")
+                             .arg(QDir::toNativeSeparators(FPaths.UserCatalogue), userCatalogue.Error);
+        return report;
+    }
+    ReadKnownCatalogue(userCatalogue.Bytes, known);
+
+    const TFolderWalk walk = WalkFolder(folder, FLimits, cancel);
+    if (!walk.Error.isEmpty()) {
+        report.Errors << walk.Error;
+        return report;
+    }
+    report.Skipped = walk.Skipped;
+    int total = 0;
+    for (const TWalkedFolder& f : walk.Folders)
+        total += static_cast<int>(f.Files.size());
+    int done = 0;
+
+    const QString romFolder = QDir(FPaths.RomFolders.first()).absolutePath();
+    const QString listFolder = FPaths.ListFolder;
+    QDir().mkpath(romFolder);
+    QDir().mkpath(listFolder);
+    // An import cut off by a kill or a power loss left its half-written files; the sets are whole.
+    RemoveStaleSaveFiles(romFolder);
+    RemoveStaleSaveFiles(listFolder);
+    const auto taken = [&](const QString& name) {
+        if (known.SetNames.contains(name))
+            return true;
+        for (const QString& f : FPaths.RomFolders)
+            if (PathExists(f + QLatin1Char('/') + name + QLatin1String(".zip")))
+                return true;
+        return PathExists(listFolder + name + QLatin1String(".lst"));
+    };
+
+    QHash<quint64, QString> runFiles;
+    std::vector<TCatalogueBoard> newBoards;
+    std::vector<TCatalogueGame> newGames;
+    TPlanContext context{FCodePage, known, runFiles,
+                         [&] {
+                             ++done;
+                             if (progress)
+                                 progress(done, total);
+                         },
+                         cancel};
+    for (const TWalkedFolder& walked : walk.Folders) {
+        if (cancelled())
+            break;
+        TFolderPlan plan = PlanFolder(walked, context);
+        report.FilesSeen += static_cast<int>(walked.Files.size());
+        report.Skipped.insert(report.Skipped.end(), plan.Skipped.begin(), plan.Skipped.end());
+        report.Known.insert(report.Known.end(), plan.Known.begin(), plan.Known.end());
+        for (TGamePlan& game : plan.Games) {
+            if (cancelled())
+                break;
+            TCatalogueGame entry;
+            entry.SetName = UniqueSetName(SetNameBase(game.Title), taken);
+            entry.Title = game.Title;
+            entry.Year = game.Year;
+            entry.Maker = game.Maker;
+            entry.DefaultSong = game.DefaultSong;
+            entry.Tracks = game.Tracks;
+            const QString system = game.System.isEmpty() ? QStringLiteral("Unknown") : game.System;
+            const QString hardware = game.Chips.join(QStringLiteral(", "));
+            entry.Board = known.FindBoard(system, hardware);
+            if (entry.Board.isEmpty()) {
+                TCatalogueBoard board{known.NewBoardId(system), system, hardware};
+                known.AddBoard(board);
+                newBoards.push_back(board);
+                entry.Board = board.Id;
+            }
+
+            std::vector<TZipMember> members;
+            QStringList names;
+            for (const TPlannedFile& file : game.Files) {
+                const QString name = SafeEntryName(QFileInfo(file.Path).fileName(), names);
+                names << name;
+                members.push_back({name, file.Bytes});
+                entry.Roms.push_back({name, static_cast<uint32_t>(file.Bytes.size()), file.Crc});
+            }
+            QByteArray zip;
+            QString error;
+            const QString zipPath = romFolder + QLatin1Char('/') + entry.SetName + QLatin1String(".zip");
+            if (!MakeZipArchive(members, zip, &error) || !SaveNewFileAtomically(zipPath, zip, &error)) {
+                report.Errors << QStringLiteral("%1: the set %2 could not be written (%3)")
+                                     .arg(game.Title, QDir::toNativeSeparators(zipPath), error);
+                continue;
+            }
+
+            TTrackListPlan list{game.Title, game.DefaultSong, game.Songs};
+            const QString listPath = listFolder + entry.SetName + QLatin1String(".lst");
+            // The name was free a moment ago; should a list have come meanwhile, it is the user's.
+            const bool listWritten = SaveNewFileAtomically(listPath, MakeTrackListText(list), &error);
+            if (!listWritten && error != QLatin1String("it already exists"))
+                report.Errors << QStringLiteral("%1: the track list %2 could not be written (%3)")
+                                     .arg(game.Title, QDir::toNativeSeparators(listPath), error);
+
+            known.AddGame(entry);
+            newGames.push_back(entry);
+            report.Games.push_back({entry.SetName, game.Title, system, game.Formats,
+                                    static_cast<int>(game.Songs.size()), static_cast<int>(game.Files.size()),
+                                    listWritten});
+        }
+    }
+    report.Cancelled = cancelled();
+
+    if (!newGames.empty()) {
+        QByteArray text = userCatalogue.Bytes;
+        if (text.isEmpty())
+            text = UserCatalogueHead();
+        else if (!text.endsWith('\n'))
+            text += '\n';
+        text += MakeCatalogueSections(newBoards, newGames);
+        QString error;
+        if (text.size() > MaxCatalogueBytes || !SaveFileAtomically(FPaths.UserCatalogue, text, &error)) {
+            report.Errors << QStringLiteral(
+                                 "The user catalogue %1 could not be written (%2); the new sets are "
+                                 "in the ROM folder but the player does not know them.")
+                                 .arg(QDir::toNativeSeparators(FPaths.UserCatalogue),
+                                      error.isEmpty() ? QStringLiteral("it would exceed 16 MB") : error);
+            report.Games.clear();
+        }
+    }
+    return report;
+}
