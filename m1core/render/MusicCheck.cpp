@@ -1,6 +1,8 @@
 // MusicCheck: header and command checks of VGM, GBS and HES data, and VGZ inflation.
 #include "MusicCheck.h"
 
+#include "VgmChips.h"
+
 #include <cstring>
 #include <zlib.h>
 
@@ -14,22 +16,6 @@ unsigned Le16(const std::vector<uint8_t>& d, size_t at)
 {
     return unsigned(d[at]) | unsigned(d[at + 1]) << 8;
 }
-
-// The chips a VGM header can name, by the offset of their clock; libgme plays only the first two.
-struct TVgmChip
-{
-    uint32_t Offset;
-    const char* Name;
-};
-constexpr TVgmChip OtherChips[] = {
-    {0x10, "YM2413"},  {0x30, "YM2151"},     {0x38, "SegaPCM"},  {0x40, "RF5C68"},  {0x44, "YM2203"},
-    {0x48, "YM2608"},  {0x4C, "YM2610"},     {0x50, "YM3812"},   {0x54, "YM3526"},  {0x58, "Y8950"},
-    {0x5C, "YMF262"},  {0x60, "YMF278B"},    {0x64, "YMF271"},   {0x68, "YMZ280B"}, {0x6C, "RF5C164"},
-    {0x70, "PWM"},     {0x74, "AY8910"},     {0x80, "GB DMG"},   {0x84, "NES APU"}, {0x88, "MultiPCM"},
-    {0x8C, "uPD7759"}, {0x90, "OKIM6258"},   {0x98, "OKIM6295"}, {0x9C, "K051649"}, {0xA0, "K054539"},
-    {0xA4, "HuC6280"}, {0xA8, "C140"},       {0xAC, "K053260"},  {0xB0, "POKEY"},   {0xB4, "QSound"},
-    {0xB8, "SCSP"},    {0xC0, "WonderSwan"}, {0xC4, "VSU"},      {0xC8, "SAA1099"}, {0xCC, "ES5503"},
-    {0xD0, "ES5506"},  {0xD8, "X1-010"},     {0xDC, "C352"},     {0xE0, "GA20"}};
 
 // Clocks outside these made libgme 0.6.3 assert (SN76489 at 1 Hz and from about 16 MHz) or render
 // far slower than real time (YM2612); real hardware runs at 3.58 and 7.67 MHz.
@@ -151,7 +137,7 @@ std::string CheckVgm(const std::vector<uint8_t>& d, std::vector<std::string>& wa
     if (fm > MaxFmClock || (fm != 0 && fm < MinClock))
         return "the VGM gives the YM2612 an impossible clock of " + std::to_string(fm) + " Hz";
     std::vector<std::string> others;
-    for (const TVgmChip& chip : OtherChips) {
+    for (const TVgmChip& chip : VgmChipsNotEmulated) {
         if (chip.Offset == 0x10 && version < 0x110)
             continue;
         if (chip.Offset + 4 <= dataStart && Le32(d, chip.Offset) != 0)

@@ -1,27 +1,13 @@
 // VgmProbe: VGM headers, their GD3 tags (UTF-16LE) and gzip-compressed VGM.
 #include "ImportText.h"
 #include "MusicParsers.h"
+#include "VgmChips.h"
 
 #include <zlib.h>
 
 #include <climits>
 
 namespace {
-
-struct TVgmChip
-{
-    int Offset;
-    const char* Name;
-};
-// The clocks of a VGM header, in the order the hardware text lists them.
-constexpr TVgmChip VgmChips[] = {
-    {0x2C, "YM2612"},  {0x0C, "SN76489"},  {0x10, "YM2413"},  {0x30, "YM2151"},   {0x38, "SegaPCM"},
-    {0x40, "RF5C68"},  {0x44, "YM2203"},   {0x48, "YM2608"},  {0x4C, "YM2610"},   {0x50, "YM3812"},
-    {0x54, "YM3526"},  {0x58, "Y8950"},    {0x5C, "YMF262"},  {0x60, "YMF278B"},  {0x64, "YMF271"},
-    {0x68, "YMZ280B"}, {0x6C, "RF5C164"},  {0x70, "PWM"},     {0x74, "AY8910"},   {0x80, "GB DMG"},
-    {0x84, "NES APU"}, {0x88, "MultiPCM"}, {0x8C, "uPD7759"}, {0x90, "OKIM6258"}, {0x98, "OKIM6295"},
-    {0x9C, "K051649"}, {0xA0, "K054539"},  {0xA4, "HuC6280"}, {0xA8, "C140"},     {0xAC, "K053260"},
-    {0xB0, "POKEY"},   {0xB4, "QSound"}};
 
 // A GD3 string: UTF-16LE code units up to a NUL, inside [at, end).
 QString Gd3String(const TByteReader& r, qsizetype& at, qsizetype end)
@@ -91,7 +77,7 @@ void ProbeVgm(const QByteArray& bytes, TMusicProbe& probe)
 
     bool playable = false;
     for (const TVgmChip& chip : VgmChips) {
-        if (chip.Offset + 4 > headerEnd)
+        if (qsizetype(chip.Offset) + 4 > headerEnd)
             continue;
         if ((chip.Offset == 0x2C || chip.Offset == 0x30) && version < 0x110)
             continue;
