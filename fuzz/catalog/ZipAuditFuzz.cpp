@@ -3,6 +3,7 @@
 #include "RomAudit.h"
 #include "TEngine.h"
 #include "TZipDirectory.h"
+#include "ZipAuditGame.h"
 #include "m1snd.h"
 
 #include <QDir>
@@ -10,10 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
-// One game "fz" with three ROM files; the second has CRC-32 0 so that names are compared too.
+// One game "fz" with the ROM files of ZipAuditGame.h; the second has CRC-32 0 so that names are
+// compared too.
 class TFuzzEngine : public TEngine
 {
 public:
@@ -23,15 +26,19 @@ public:
     void SetOption(int, int) override {}
     int GetInfoInt(int code, int arg) override
     {
+        const int rom = arg >> 16;
         if (code == M1_INT_NUM_ROMS)
-            return 3;
-        if (code == M1_INT_ROM_CRC)
-            return (arg >> 16) == 1 ? 0 : static_cast<int>(0x3610A686u + static_cast<unsigned>(arg >> 16));
+            return static_cast<int>(std::size(ZipAuditRoms));
+        if (code == M1_INT_ROM_CRC && rom >= 0 && rom < static_cast<int>(std::size(ZipAuditRoms)))
+            return ZipAuditRoms[rom].CrcKnown ? static_cast<int>(ZipAuditCrc32(ZipAuditRoms[rom].Contents)) : 0;
         return 0;
     }
     QString GetInfoStr(int code, int arg) override
     {
-        return code == M1_STR_ROM_FILE_NAME ? QStringLiteral("file%1.bin").arg(arg >> 16) : QString();
+        const int rom = arg >> 16;
+        return code == M1_STR_ROM_FILE_NAME && rom >= 0 && rom < static_cast<int>(std::size(ZipAuditRoms))
+                   ? QString::fromLatin1(ZipAuditRoms[rom].Name)
+                   : QString();
     }
     void SetInfoStr(int, char*) override {}
     void SetInfoInt(int, int, int, int) override {}

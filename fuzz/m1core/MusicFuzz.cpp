@@ -1,5 +1,6 @@
 // MusicFuzz: music data of any shape, loaded and played through the engine's exported functions,
 // must never crash, hang or stall the host: the renderer process takes whatever the data does.
+#include "MusicSignatures.h"
 #include "m1snd.h"
 
 #include <cstddef>
@@ -24,20 +25,9 @@ int Callback(void*, unsigned char event, void* data, int)
     return 0;
 }
 
-// The first byte picks a format's signature to put in front, so that the input reaches the
-// emulators (whose comparisons the fuzzer cannot see from here) rather than the format check.
-const char* const Signatures[] = {"",
-                                  "Vgm ",
-                                  "NESM\x1a",
-                                  "NSFE",
-                                  "GBS\x01",
-                                  "HESM",
-                                  "KSCC",
-                                  "KSSX",
-                                  "SAP\r\n",
-                                  "ZXAYEMUL",
-                                  "SNES-SPC700 Sound File Data v0.30\x1a\x1a",
-                                  "GYMX"};
+// The first byte picks a format's signature to put in front (MusicSignatures.h), so that the
+// input reaches the emulators (whose comparisons the fuzzer cannot see from here) rather than the
+// format check.
 
 void Start()
 {
@@ -64,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size < 1)
         return 0;
-    const size_t pick = data[0] % (sizeof Signatures / sizeof Signatures[0]);
-    std::vector<uint8_t> music(Signatures[pick], Signatures[pick] + std::strlen(Signatures[pick]));
+    const size_t pick = data[0] % (sizeof MusicSignatures / sizeof MusicSignatures[0]);
+    std::vector<uint8_t> music(MusicSignatures[pick], MusicSignatures[pick] + std::strlen(MusicSignatures[pick]));
     music.insert(music.end(), data + 1, data + size);
 
     std::string zipPath = Dir + "/fz.zip";
