@@ -49,8 +49,9 @@ printf '[Load Window]\r\nSELECT:=ostrun\r\n' > "$run/ostrel.ini"
 mkdir -m 700 "$work/rt"
 log=$work/kills.log
 
-# check FILE...: every file must be complete. A settings file has every key up to the last one, a
-# ROM status file one line per demo game, a mixer file its closing tag; each ends with its line.
+# check FILE...: every file must be complete. A settings file has as many keys as the clean run's and
+# ends with the last one, a ROM status file has the clean run's games in its order, a mixer file
+# ends with its closing tag; each ends with its line break.
 check_files() {
   python3 - "$@" <<'EOF'
 import os, re, sys
@@ -66,7 +67,7 @@ for path in sys.argv[1:]:
     elif name == 'romstatus.ini':
         games = re.findall(rb'^(\w+):=\d+\r$', data, re.M)
         ok = data.startswith(b'// Rom Status for OstrelM1\r\n') and data.endswith(b'\r\n') and \
-            games == [b'ostrun', b'ostrunj', b'psgquest', b'pocketbt']
+            games == os.environ['ROMSTATUS_GAMES'].encode().split()
     elif name.endswith('.cfg'):
         streams = re.findall(rb'<stream number="\d+" channel="\d+" name="[^"]*" volume="\d+" enabled="(?:yes|no)" />\r\n', data)
         ok = (data.startswith(b'\xef\xbb\xbf<?xml version="1.0"?>\r\n') and data.endswith(b'</m1config>\r\n')
@@ -153,6 +154,7 @@ for _ in $(seq 1 100); do alive || break; sleep 0.05; done
 alive && { echo "the program did not end on Ctrl+Q" >&2; exit 1; }
 wait $pid 2>/dev/null || true
 export SETTINGS_KEYS=$(grep -c ':=' "$run/ostrel.ini")
+export ROMSTATUS_GAMES="$(grep -o '^[^/][^:]*:=' "$run/romstatus.ini" | sed 's/:=$//' | tr '\n' ' ')"
 reference=$(cd "$run" && ls ostrel.ini romstatus.ini m1cfg/*.cfg 2>/dev/null | sed "s|^|$run/|")
 [ -z "$(check_files $reference)" ] || { echo "the clean run's files do not pass the check: $(check_files $reference)" >&2; exit 1; }
 echo "clean run: $(echo $reference | wc -w) files, settings with $SETTINGS_KEYS keys"
