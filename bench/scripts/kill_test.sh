@@ -229,8 +229,12 @@ while (( kills_done < kills )); do
     stale=$(temporaries | grep -v -F ".$pid.saving" | tr '\n' ' ' || true)
     if [ -n "$stale" ]; then piled=$((piled + 1)); note="$note PILED UP: $stale"; fi
   fi
-  sleep 0.2
+  # The renderer notices its engine gone at its next read; give it a few seconds on a busy machine.
   for c in $children; do
+    for _ in $(seq 1 50); do
+      kill -0 $c 2>/dev/null && [ "$(cut -d' ' -f3 /proc/$c/stat 2>/dev/null)" != Z ] || break
+      sleep 0.1
+    done
     if kill -0 $c 2>/dev/null && [ "$(cut -d' ' -f3 /proc/$c/stat 2>/dev/null)" != Z ]; then
       renderer_left=$((renderer_left + 1)); note="$note CHILD LEFT RUNNING: $c"; kill -9 $c 2>/dev/null || true
     fi
