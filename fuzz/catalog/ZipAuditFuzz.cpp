@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +45,13 @@ public:
     void SetInfoStr(int, char*) override {}
     void SetInfoInt(int, int, int, int) override {}
 };
+// The folder goes with the run, so that the test command's smoke runs leave nothing behind.
+std::string ZipFolder;
+void RemoveZipFolder()
+{
+    ::unlink((ZipFolder + "/fz.zip").c_str());
+    ::rmdir(ZipFolder.c_str());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -50,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString folder = [] {
         const QString path = QDir::tempPath() + QStringLiteral("/ostrel_fuzz_zip_%1").arg(::getpid());
         QDir().mkpath(path);
+        ZipFolder = QFile::encodeName(path).toStdString();
+        std::atexit(RemoveZipFolder);
         return path;
     }();
     static TCatalog catalog = [] {

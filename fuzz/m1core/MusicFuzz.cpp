@@ -25,14 +25,22 @@ int Callback(void*, unsigned char event, void* data, int)
     return 0;
 }
 
-// The first byte picks a format's signature to put in front (MusicSignatures.h), so that the
-// input reaches the emulators (whose comparisons the fuzzer cannot see from here) rather than the
-// format check.
+// The folder goes with the run, so that the test command's smoke runs leave nothing behind.
+void RemoveFolder()
+{
+    for (const char* name : {"/games.txt", "/fz.zip"})
+        ::unlink((Dir + name).c_str());
+    ::rmdir(Dir.c_str());
+}
 
 void Start()
 {
-    char made[] = "/tmp/m1musicfuzz-XXXXXX";
-    Dir = mkdtemp(made);
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/m1musicfuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    Dir = pattern;
+    std::atexit(RemoveFolder);
     std::string catalogue = Dir + "/games.txt";
     FILE* f = std::fopen(catalogue.c_str(), "w");
     std::fputs(
@@ -54,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size < 1)
         return 0;
+    // The first byte picks a format's signature to put in front (MusicSignatures.h), so that the
+    // input reaches the emulators (whose comparisons the fuzzer cannot see from here) rather than
+    // the format check.
     const size_t pick = data[0] % (sizeof MusicSignatures / sizeof MusicSignatures[0]);
     std::vector<uint8_t> music(MusicSignatures[pick], MusicSignatures[pick] + std::strlen(MusicSignatures[pick]));
     music.insert(music.end(), data + 1, data + size);
