@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the ctest suites, then a short smoke run of each fuzz
-# target where clang's libFuzzer runtime is present.
+# target, from its seeds and with its dictionary, where clang's libFuzzer runtime is present.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${OSTREL_BUILD_DIR:-$root/build}
@@ -21,13 +21,23 @@ if command -v clang++ >/dev/null && [[ -n "$fuzzer_runtime" ]]; then
     failed=0
     for target in "$fuzz_build"/fuzz/*; do
         [[ -f "$target" && -x "$target" ]] || continue
+        name=$(basename "$target")
+        # New inputs go to a scratch folder; the seeds the build wrote and the format's dictionary
+        # start the run inside the format.
         corpus=$(mktemp -d)
-        if "$target" -max_total_time=4 -timeout=5 -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1; then
-            echo "fuzz smoke: $(basename "$target") ok"
+        # A private temporary folder, which the target must leave empty.
+        scratch=$(mktemp -d)
+        args=("$corpus")
+        [[ -d "$fuzz_build/fuzz/seeds/$name" ]] && args+=("$fuzz_build/fuzz/seeds/$name")
+        [[ -f "$fuzz_build/fuzz/dicts/$name.dict" ]] && args=(-dict="$fuzz_build/fuzz/dicts/$name.dict" "${args[@]}")
+        if ! TMPDIR="$scratch" "$target" -max_total_time=4 -timeout=5 -rss_limit_mb=2048 "${args[@]}" >"$corpus.log" 2>&1; then
+            echo "fuzz smoke: $name FAILED"; tail -n 30 "$corpus.log"; failed=1
+        elif [[ -n "$(ls -A "$scratch")" ]]; then
+            echo "fuzz smoke: $name FAILED: it left temporary files: $(ls -A "$scratch" | tr '\n' ' ')"; failed=1
         else
-            echo "fuzz smoke: $(basename "$target") FAILED"; tail -n 30 "$corpus.log"; failed=1
+            echo "fuzz smoke: $name ok"
         fi
-        rm -rf "$corpus" "$corpus.log"
+        rm -rf "$corpus" "$corpus.log" "$scratch"
     done
     ((failed == 0)) || exit 1
 fi

@@ -3,6 +3,7 @@
 #include "RomAudit.h"
 #include "TEngine.h"
 #include "TZipDirectory.h"
+#include "ZipAuditGame.h"
 #include "m1snd.h"
 
 #include <QDir>
@@ -10,10 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
-// One game "fz" with three ROM files; the second has CRC-32 0 so that names are compared too.
+// One game "fz" with the ROM files of ZipAuditGame.h; the second has CRC-32 0 so that names are
+// compared too.
 class TFuzzEngine : public TEngine
 {
 public:
@@ -23,19 +28,30 @@ public:
     void SetOption(int, int) override {}
     int GetInfoInt(int code, int arg) override
     {
+        const int rom = arg >> 16;
         if (code == M1_INT_NUM_ROMS)
-            return 3;
-        if (code == M1_INT_ROM_CRC)
-            return (arg >> 16) == 1 ? 0 : static_cast<int>(0x3610A686u + static_cast<unsigned>(arg >> 16));
+            return static_cast<int>(std::size(ZipAuditRoms));
+        if (code == M1_INT_ROM_CRC && rom >= 0 && rom < static_cast<int>(std::size(ZipAuditRoms)))
+            return ZipAuditRoms[rom].CrcKnown ? static_cast<int>(ZipAuditCrc32(ZipAuditRoms[rom].Contents)) : 0;
         return 0;
     }
     QString GetInfoStr(int code, int arg) override
     {
-        return code == M1_STR_ROM_FILE_NAME ? QStringLiteral("file%1.bin").arg(arg >> 16) : QString();
+        const int rom = arg >> 16;
+        return code == M1_STR_ROM_FILE_NAME && rom >= 0 && rom < static_cast<int>(std::size(ZipAuditRoms))
+                   ? QString::fromLatin1(ZipAuditRoms[rom].Name)
+                   : QString();
     }
     void SetInfoStr(int, char*) override {}
     void SetInfoInt(int, int, int, int) override {}
 };
+// The folder goes with the run, so that the test command's smoke runs leave nothing behind.
+std::string ZipFolder;
+void RemoveZipFolder()
+{
+    ::unlink((ZipFolder + "/fz.zip").c_str());
+    ::rmdir(ZipFolder.c_str());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString folder = [] {
         const QString path = QDir::tempPath() + QStringLiteral("/ostrel_fuzz_zip_%1").arg(::getpid());
         QDir().mkpath(path);
+        ZipFolder = QFile::encodeName(path).toStdString();
+        std::atexit(RemoveZipFolder);
         return path;
     }();
     static TCatalog catalog = [] {

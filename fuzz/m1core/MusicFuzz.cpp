@@ -1,5 +1,6 @@
 // MusicFuzz: music data of any shape, loaded and played through the engine's exported functions,
 // must never crash, hang or stall the host: the renderer process takes whatever the data does.
+#include "MusicSignatures.h"
 #include "m1snd.h"
 
 #include <cstddef>
@@ -24,25 +25,22 @@ int Callback(void*, unsigned char event, void* data, int)
     return 0;
 }
 
-// The first byte picks a format's signature to put in front, so that the input reaches the
-// emulators (whose comparisons the fuzzer cannot see from here) rather than the format check.
-const char* const Signatures[] = {"",
-                                  "Vgm ",
-                                  "NESM\x1a",
-                                  "NSFE",
-                                  "GBS\x01",
-                                  "HESM",
-                                  "KSCC",
-                                  "KSSX",
-                                  "SAP\r\n",
-                                  "ZXAYEMUL",
-                                  "SNES-SPC700 Sound File Data v0.30\x1a\x1a",
-                                  "GYMX"};
+// The folder goes with the run, so that the test command's smoke runs leave nothing behind.
+void RemoveFolder()
+{
+    for (const char* name : {"/games.txt", "/fz.zip"})
+        ::unlink((Dir + name).c_str());
+    ::rmdir(Dir.c_str());
+}
 
 void Start()
 {
-    char made[] = "/tmp/m1musicfuzz-XXXXXX";
-    Dir = mkdtemp(made);
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/m1musicfuzz-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    Dir = pattern;
+    std::atexit(RemoveFolder);
     std::string catalogue = Dir + "/games.txt";
     FILE* f = std::fopen(catalogue.c_str(), "w");
     std::fputs(
@@ -64,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)started;
     if (size < 1)
         return 0;
-    const size_t pick = data[0] % (sizeof Signatures / sizeof Signatures[0]);
-    std::vector<uint8_t> music(Signatures[pick], Signatures[pick] + std::strlen(Signatures[pick]));
+    // The first byte picks a format's signature to put in front (MusicSignatures.h), so that the
+    // input reaches the emulators (whose comparisons the fuzzer cannot see from here) rather than
+    // the format check.
+    const size_t pick = data[0] % (sizeof MusicSignatures / sizeof MusicSignatures[0]);
+    std::vector<uint8_t> music(MusicSignatures[pick], MusicSignatures[pick] + std::strlen(MusicSignatures[pick]));
     music.insert(music.end(), data + 1, data + size);
 
     std::string zipPath = Dir + "/fz.zip";

@@ -2,15 +2,24 @@
 #include "TSingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Off unless asked for (QT_LOGGING_RULES="ostrel.instance.info=true"): a second start ends silently,
+// but a test of many starts at once needs to see which ones reached the running instance.
+Q_LOGGING_CATEGORY(lcInstance, "ostrel.instance", QtWarningMsg)
 
 namespace {
 const QByteArray ComeForwardMessage = "come-forward\n";
@@ -171,12 +180,31 @@ bool TSingleInstance::AskOtherToComeForward(int timeoutMs)
     if (FServerName.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(FServerName);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(FServerName);
+        if (socket.waitForConnected(static_cast<int>(std::max<qint64>(0, timeoutMs - waited.elapsed()))))
+            break;
+        // The instance holding the lock may have taken it a moment ago and not be listening yet
+        // (many starts at once): no socket, or the socket a crashed one left. It will listen soon.
+        const QLocalSocket::LocalSocketError error = socket.error();
+        const bool notYet = error == QLocalSocket::ServerNotFoundError ||
+                            error == QLocalSocket::ConnectionRefusedError;
+        if (!notYet || waited.elapsed() >= timeoutMs) {
+            qCInfo(lcInstance, "could not reach the running instance: %s", qPrintable(socket.errorString()));
+            return false;
+        }
+        socket.abort();
+        QThread::msleep(10);
+    }
     socket.write(ComeForwardMessage);
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
+    if (sent)
+        qCInfo(lcInstance, "asked the running instance to come forward");
+    else
+        qCInfo(lcInstance, "could not reach the running instance: %s", qPrintable(socket.errorString()));
     return sent;
 }
 
@@ -186,8 +214,10 @@ void TSingleInstance::OnNewConnection()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto check = [this, socket] {
             // Only our own request is understood; anything else on the socket is ignored.
-            if (socket->canReadLine() && socket->readLine(64) == ComeForwardMessage)
+            if (socket->canReadLine() && socket->readLine(64) == ComeForwardMessage) {
+                qCInfo(lcInstance, "come-forward request from another start");
                 emit ComeForwardRequested();
+            }
         };
         connect(socket, &QLocalSocket::readyRead, this, check);
         check(); // the request may have arrived with the connection

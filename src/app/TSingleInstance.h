@@ -37,8 +37,10 @@ public:
     QString ErrorString() const { return FError; }
     // Whether this process holds the lock and listens for other starts.
     bool IsPrimary() const { return FServer != nullptr; }
-    // Asks the running instance to come forward; returns whether it was reached.
-    bool AskOtherToComeForward(int timeoutMs = 1000);
+    // Asks the running instance to come forward; returns whether it was reached. An instance that
+    // holds the lock but is not listening yet (it started a moment ago) is waited for, up to
+    // timeoutMs in all.
+    bool AskOtherToComeForward(int timeoutMs = 5000);
 
     // The user's own folder for the lock: $XDG_RUNTIME_DIR when it is a folder of the user with
     // mode 0700; else "ostrel-<uid>" in the temporary folder, made with mode 0700; else "ostrel"

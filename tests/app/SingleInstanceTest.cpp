@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -43,6 +44,36 @@ TEST(SingleInstance, SecondClaimFailsAndItsRequestReachesTheFirst)
     std::thread other([&second] { EXPECT_TRUE(second.AskOtherToComeForward()); });
     EXPECT_TRUE(WaitFor(asked));
     other.join();
+}
+
+// Many starts at once: the one that took the lock may not be listening yet when another asks it
+// to come forward. The asking start waits for it instead of ending with the request lost.
+TEST(SingleInstance, RequestWaitsForAFirstInstanceThatIsNotListeningYet)
+{
+    QTemporaryDir dir;
+    const QString name = "Ostrel early " + QString::number(QCoreApplication::applicationPid());
+    TSingleInstance first(name, dir.path());
+    ASSERT_EQ(first.Claim(), TClaimResult::Primary);
+    bool asked = false;
+    QObject::connect(&first, &TSingleInstance::ComeForwardRequested, [&asked] { asked = true; });
+    QString socketPath;
+    for (const QString& entry : QDir(dir.path()).entryList(QDir::System))
+        if (entry.endsWith(".socket"))
+            socketPath = dir.filePath(entry);
+    ASSERT_FALSE(socketPath.isEmpty());
+    // The moment between taking the lock and listening: the socket is not there yet.
+    const QString aside = socketPath + ".aside";
+    ASSERT_EQ(::rename(QFile::encodeName(socketPath).constData(), QFile::encodeName(aside).constData()), 0);
+
+    TSingleInstance second(name, dir.path());
+    ASSERT_EQ(second.Claim(), TClaimResult::OtherInstance);
+    bool reached = false;
+    std::thread other([&second, &reached] { reached = second.AskOtherToComeForward(3000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(socketPath).constData()), 0);
+    EXPECT_TRUE(WaitFor(asked, 5000));
+    other.join();
+    EXPECT_TRUE(reached);
 }
 
 TEST(SingleInstance, ReleasedLockCanBeClaimedAgain)

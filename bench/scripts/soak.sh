@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A long session of a scripted user on the real program under Xvfb with the engine's silent sink,
+# in a private copy of the run folder, logging the resident memory of the program (and of its
+# renderer process) every minute. Meant for sanitizer builds (-DOSTREL_SANITIZE=ON, -DOSTREL_TSAN=ON):
+# their reports land in the work folder's program.log.
+# The user loads each demo game in turn and, mid-song, plays, goes to the next and previous song,
+# pauses, stops, moves mixer sliders and switches channels off and on, opens the ROM Browser,
+# searches, sorts, runs a rescan and closes it, and switches WAV logging on and off.
+# usage: bench/scripts/soak.sh [BUILD_DIR] [MINUTES]     (60 minutes by default)
+# KEEP=1 keeps the work folder (program.log and memory.log).
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+minutes=${2:-60}
+[ -x "$build/run/ostrel" ] || { echo "no program at $build/run/ostrel: build first" >&2; exit 2; }
+
+need=()
+for p in xvfb xdotool; do dpkg -s $p >/dev/null 2>&1 || need+=($p); done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get install -y -q "${need[@]}" >/dev/null || { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q "${need[@]}" >/dev/null; }
+fi
+
+work=$(mktemp -d)
+xpid=
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -9 $pid 2>/dev/null
+  [ -n "$xpid" ] && kill $xpid 2>/dev/null
+  if [ -n "${KEEP:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+for n in $(seq 150 199); do [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }; done
+Xvfb $disp -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+export DISPLAY=$disp
+sleep 1
+
+run=$work/run
+cp -r "$build/run" "$run"
+printf '[Load Window]\r\nSELECT:=ostrun\r\n' > "$run/ostrel.ini"
+mkdir -m 700 "$work/rt"
+XDG_RUNTIME_DIR=$work/rt M1_AUDIO=none "$run/ostrel" >"$work/program.log" 2>&1 &
+pid=$!
+main=$(timeout 60 xdotool search --sync --name '^Ostrel v0.70$' | head -1) || { echo "no main window" >&2; exit 1; }
+sleep 2
+
+alive() { kill -0 $pid 2>/dev/null; }
+random_below() { echo $(( $(od -An -N2 -tu2 /dev/urandom) % $1 )); }
+# Resident memory in kB of the program and of its child processes.
+rss() {
+  local total=0 p v
+  for p in $pid $(pgrep -P $pid 2>/dev/null); do
+    v=$(awk '/^VmRSS:/ { print $2 }' /proc/$p/status 2>/dev/null || echo 0)
+    total=$((total + ${v:-0}))
+  done
+  echo $total
+}
+key_main() { xdotool mousemove --window $main 340 120 click 1 key "$@" 2>/dev/null || true; }
+# The transport strip of the main window at scale 1: record (WAV logging) at the left.
+click_main() { xdotool mousemove --window $main $1 181 click 1 2>/dev/null || true; }
+mixer_moves() {
+  local mix; mix=$(xdotool search --name '^Mixer$' | head -1) || return 0
+  for _ in 1 2 3; do
+    local row=$(random_below 8) x=30
+    [ "$(random_below 2)" = 1 ] && x=226
+    xdotool mousemove --window $mix $x $((21 + 24 * row)) click --repeat $((1 + $(random_below 5))) 1 2>/dev/null || true
+    # A channel's switch: off, and on again a moment later.
+    xdotool mousemove --window $mix 17 $((17 + 24 * row)) click 1 sleep 0.3 click 1 2>/dev/null || true
+  done
+}
+browser() {
+  key_main o
+  local b; b=$(timeout 10 xdotool search --sync --onlyvisible --name '^M1 ' | head -1) || return 0
+  # Search, clear the search, sort by a column or two, rescan, then close or load.
+  xdotool key BackSpace type --delay 50 'ost' 2>/dev/null || true
+  sleep 0.5
+  xdotool key Delete 2>/dev/null || true
+  for _ in 1 2; do xdotool mousemove --window $b $((40 + 120 * $(random_below 4))) 12 click 1 2>/dev/null || true; sleep 0.3; done
+  xdotool key alt+r 2>/dev/null || true
+  sleep 3
+  xdotool key $1 2>/dev/null || true
+}
+
+start=$(date +%s)
+echo "minute rss_kB" > "$work/memory.log"
+echo "0 $(rss)" >> "$work/memory.log"
+next_log=$((start + 60))
+game=0
+while alive && [ $(( $(date +%s) - start )) -lt $((minutes * 60)) ]; do
+  # The next demo game: the browser starts on the one loaded last.
+  key_main o
+  if timeout 10 xdotool search --sync --onlyvisible --name '^M1 ' >/dev/null; then
+    xdotool key Down Return 2>/dev/null || true
+  fi
+  game=$((game + 1))
+  sleep 2
+  key_main x; sleep 3
+  key_main b; sleep 2
+  mixer_moves
+  key_main b; sleep 2
+  key_main z; sleep 2
+  key_main c; sleep 1
+  key_main c; sleep 2
+  if [ $((game % 3)) = 0 ]; then click_main 17; sleep 4; click_main 17; sleep 1; fi
+  mixer_moves
+  key_main v; sleep 1
+  key_main x; sleep 2
+  [ $((game % 2)) = 0 ] && browser Escape
+  if [ "$(date +%s)" -ge $next_log ]; then
+    echo "$(( ($(date +%s) - start) / 60 )) $(rss)" >> "$work/memory.log"
+    next_log=$((next_log + 60))
+  fi
+done
+alive || { echo "the program ended during the soak" >&2; tail -n 30 "$work/program.log"; exit 1; }
+echo "$(( ($(date +%s) - start) / 60 )) $(rss)" >> "$work/memory.log"
+key_main ctrl+q
+for _ in $(seq 1 200); do alive || break; sleep 0.1; done
+alive && { echo "the program did not end on Ctrl+Q" >&2; exit 1; }
+wait $pid 2>/dev/null || status=$?
+pid=
+cat "$work/memory.log"
+awk 'NR == 2 { first = $2 } { last = $2 } END { printf "resident memory: %d kB at the start, %d kB at the end, %+d kB\n", first, last, last - first }' "$work/memory.log"
+echo "games loaded: $game; exit status: ${status:-0}; sanitizer reports: $(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY:)|runtime error:' "$work/program.log" || true)"
