@@ -10,20 +10,14 @@ build=${1:-$root/build}
 seconds=${2:-20}
 [ -x "$build/run/ostrel" ] || { echo "no program at $build/run/ostrel: build first" >&2; exit 2; }
 
-need=()
-for p in xvfb xdotool; do dpkg -s $p >/dev/null 2>&1 || need+=($p); done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get install -y -q "${need[@]}" >/dev/null || { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q "${need[@]}" >/dev/null; }
-fi
+. "$root/bench/scripts/xvfb_common.sh"
+need_x_tools
 
 work=$(mktemp -d)
 xpid=
 cleanup() { [ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-for n in $(seq 150 199); do [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }; done
-Xvfb $disp -screen 0 2000x1300x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-sleep 1
+start_xvfb 2000x1300
 
 # CPU time in nanoseconds of every thread of a process and of its child processes (the
 # scheduler's own accounting, finer than the 10 ms ticks of /proc/PID/stat).

@@ -21,12 +21,8 @@ kills=${2:-1000}
 [ -x "$build/run/ostrel" ] || { echo "no program at $build/run/ostrel: build first" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "python3 is needed for the file checks" >&2; exit 2; }
 
-need=()
-for p in xvfb xdotool; do dpkg -s $p >/dev/null 2>&1 || need+=($p); done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get install -y -q "${need[@]}" >/dev/null || { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q "${need[@]}" >/dev/null; }
-fi
+. "$root/bench/scripts/xvfb_common.sh"
+need_x_tools
 
 work=$(mktemp -d)
 xpid=
@@ -37,10 +33,7 @@ cleanup() {
   if [ -n "${KEEP:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-for n in $(seq 150 199); do [ -e /tmp/.X11-unix/X$n ] || { disp=:$n; break; }; done
-Xvfb $disp -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-export DISPLAY=$disp
-sleep 1
+start_xvfb 1600x1200
 
 run=$work/run
 cp -r "$build/run" "$run"
