@@ -237,6 +237,40 @@ void EngineSeeds(const QString& source)
     Seed("m1music_fuzz", QStringLiteral("gbs"), char(4) + gbs.mid(4));
 }
 
+// ---- the music import's parsers: the raw files, as they lie in a user's folder
+
+void ImportSeeds()
+{
+    const auto seedFile = [](const QString& format, const QString& name, const QByteArray& bytes) {
+        Seed(qPrintable(QStringLiteral("fuzz_import_") + format), name, bytes);
+        Seed("fuzz_import_probe", name, bytes);
+    };
+    for (const auto& fixtures : {MakeMusicFixtures(), MakeBusyMusicFixtures()}) {
+        for (const TMusicFixture& fixture : fixtures) {
+            // "NSF", or "NSF-busy" for the fixtures whose players work every frame.
+            const QString name = QString::fromStdString(fixture.Format).toLower();
+            seedFile(name.section(QLatin1Char('-'), 0, 0), name, Bytes(fixture.Data));
+        }
+    }
+    for (bool fm : {true, false}) {
+        TSongSpec spec;
+        spec.Fm = fm;
+        spec.Bars = 1;
+        spec.Progression = {0, 3};
+        spec.Loop = true;
+        seedFile(QStringLiteral("vgm"), fm ? QStringLiteral("fm.vgm") : QStringLiteral("psg.vgm"), Bytes(ComposeSong(spec)));
+    }
+    TSongSpec gb;
+    gb.Gb = true;
+    gb.Bars = 1;
+    gb.Progression = {0};
+    seedFile(QStringLiteral("gbs"), QStringLiteral("two.gbs"),
+             Bytes(BuildGbs({ComposeGbSong(gb), ComposeGbSong(gb)}, "Seed", "Ostrel", "2026")));
+    Seed("fuzz_import_playlist", QStringLiteral("extended.m3u"),
+         "# Game: Seed Quest\r\n#EXTM3U\r\nquest.nsf::NSF,$00,Opening,1:30,0:45-,5,0:10\r\n"
+         "quest.nsf::NSF,2,Town \\, with a comma,2:05.5,,,\r\nsong two.vgm\r\n../up/other.spc\r\n");
+}
+
 // ---- mixer files
 
 void MixerSeeds(const QString& source)
@@ -364,6 +398,7 @@ int main(int argc, char** argv)
     CatalogSeeds();
     ZipSeeds();
     EngineSeeds(source);
+    ImportSeeds();
     MixerSeeds(source);
     TrackListSeeds();
     ThemeSeeds(source);
