@@ -28,13 +28,13 @@ TMainWindowSnap::TMainWindowSnap(const TSnapWindows& windows, TOwnPlacements& pl
 
 void TMainWindowSnap::MoveStart()
 {
-    FPlacements.DragStarted();
+    FPlacements.DragStarted(FWindows.Main);
     Start(FWindows.Main->pos());
 }
 
 void TMainWindowSnap::MoveEnd()
 {
-    FPlacements.DragEnded();
+    FPlacements.DragEnded(FWindows.Main);
 }
 
 void TMainWindowSnap::SystemMoveStart(QPoint from)

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 class QWidget;
 
@@ -14,14 +15,12 @@ class QWidget;
 class TOwnPlacements
 {
 public:
-    void DragStarted() { ++FDrags; }
-    void DragEnded()
-    {
-        if (FDrags > 0)
-            --FDrags;
-    }
+    // A drag of the window by its background begins or ends. Kept per window, so that a drag whose
+    // release never came (a grab lost to a dialog) ends with that window's next drag.
+    void DragStarted(const QWidget* window) { FDragging.insert(window); }
+    void DragEnded(const QWidget* window) { FDragging.erase(window); }
     // A drag of ours runs: every move now is the program's.
-    bool Dragging() const { return FDrags > 0; }
+    bool Dragging() const { return !FDragging.empty(); }
 
     // The program is about to put the window at this frame position.
     void Placed(const QWidget* window, QPoint position);
@@ -31,6 +30,6 @@ public:
 private:
     // A few places back: the window manager may report the steps of a fast drag late.
     static constexpr std::size_t Remembered = 16;
-    int FDrags = 0;
+    std::set<const QWidget*> FDragging;
     std::map<const QWidget*, std::deque<QPoint>> FRecent;
 };

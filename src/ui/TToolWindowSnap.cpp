@@ -14,7 +14,7 @@ TToolWindowSnap::TToolWindowSnap(const TSnapWindows& windows, TOwnPlacements& pl
 
 void TToolWindowSnap::MoveStart()
 {
-    FPlacements.DragStarted();
+    FPlacements.DragStarted(&FWindow);
     SystemMoveStart(FWindow.pos());
 }
 
@@ -25,7 +25,7 @@ void TToolWindowSnap::Moved(QPoint position)
 
 void TToolWindowSnap::MoveEnd()
 {
-    FPlacements.DragEnded();
+    FPlacements.DragEnded(&FWindow);
 }
 
 void TToolWindowSnap::SystemMoveStart(QPoint from)

@@ -257,6 +257,17 @@ TEST_F(WindowSnapWindows, DragsOfOurOwnLeaveNothingForTheWindowManagersFollower)
     EXPECT_EQ(List->pos(), list);
 }
 
+TEST_F(WindowSnapWindows, ADragWhoseReleaseNeverCameEndsWithTheWindowsNextDrag)
+{
+    Mapped();
+    // A press whose release went elsewhere (a grab lost to a dialog), then a whole drag.
+    SendMouse(*Main, QEvent::MouseButtonPress, Main->pos() + QPoint(20, 20));
+    Drag(*Main, {{5, 0}});
+    const QPoint list = List->pos();
+    Main->move(Main->pos() + QPoint(30, 30));
+    EXPECT_EQ(List->pos(), list + QPoint(30, 30)) << "the window manager's moves are followed again";
+}
+
 // With a real window manager (the run under Xvfb with openbox), the user drags the main window by
 // its title bar with the real pointer: the attached Track List goes along.
 TEST(WindowManagerDrag, TitleBarDragOfTheMainWindowCarriesTheAttachedTrackList)
