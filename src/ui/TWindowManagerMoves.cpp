@@ -28,12 +28,17 @@ TWindowManagerMoves::TWindowManagerMoves(const TSnapWindows& windows, TOwnPlacem
 
 bool TWindowManagerMoves::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every event of the three windows passes here (the display's paints sixty times a second):
+    // only the three kinds that matter are looked at.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
+        return false;
     for (TWatched& w : FWatched) {
         if (w.Window != watched)
             continue;
-        if (event->type() == QEvent::Show)
+        if (type == QEvent::Show)
             w.Shown.start();
-        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        else
             Changed(w);
     }
     return false;

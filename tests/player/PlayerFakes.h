@@ -8,6 +8,7 @@
 #include "TFakeEngine.h"
 #include "TMeterRing.h"
 #include "TPlayerWindow.h"
+#include "TTrackListFile.h"
 #include "TTrackListPanel.h"
 
 #include <QString>
@@ -147,4 +148,17 @@ inline TTrackList ListEntry(int no, const QString& text, int playTime = 0, TFade
     e.FadeOut = fade;
     e.FOLength = length;
     return e;
+}
+
+// A game's track list read from lines of text into the player state, as the loader reads a file;
+// no lines is no file. True when the list was loaded.
+inline bool LoadTrackListLines(const QStringList& lines, TPlayerState& state)
+{
+    const TTrackListTarget target{state.TrackList, state.DefaultSong, state.SongMax, state.ListFixedVolume};
+    if (lines.isEmpty()) {
+        TTrackListFile::Reset(target);
+        return false;
+    }
+    const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    return TTrackListFile(TCodePage::Western).LoadTrackList(bytes, target).Loaded;
 }

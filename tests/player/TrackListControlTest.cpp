@@ -31,14 +31,7 @@ public:
     bool LoadTrackList(const QString& romName) override
     {
         FLog.Add(QStringLiteral("TrackList ") + romName);
-        const TTrackListTarget target{FState.TrackList, FState.DefaultSong, FState.SongMax,
-                                      FState.ListFixedVolume};
-        if (ListLines.isEmpty()) {
-            TTrackListFile::Reset(target);
-            return false;
-        }
-        const QByteArray bytes = ListLines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-        return TTrackListFile(TCodePage::Western).LoadTrackList(bytes, target).Loaded;
+        return LoadTrackListLines(ListLines, FState);
     }
     void SelectTrackListRow(int index) override
     {
