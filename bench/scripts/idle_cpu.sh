@@ -3,7 +3,10 @@
 # silent sink and reports the CPU time of all its processes over a measured window, as a percentage
 # of one core, at scale 1 and 2, with nothing loaded and with a PSG demo game playing.
 # usage: bench/scripts/idle_cpu.sh [BUILD_DIR] [SECONDS]
-# PER_THREAD=1 also lists each thread's share; ONLY_LOAD=1 measures only the playing cases.
+# PER_THREAD=1 also lists each thread's share; ONLY_LOAD=1 measures only the playing cases;
+# While playing, bench/frame_floor (a bare Qt window repainting the meter's rectangle at 60 Hz) is
+# measured too, and the program's share is given as a ratio to it.
+# PERF_OUT=PREFIX records the program with perf during each window into PREFIX-LABEL.data.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -66,7 +69,11 @@ measure() {
   local t0 t1
   [ -n "${PER_THREAD:-}" ] && thread_ns $pid > "$work/threads0"
   t0=$(tree_ns $pid)
-  sleep "$seconds"
+  if [ -n "${PERF_OUT:-}" ]; then
+    perf record -q ${PERF_ARGS:--g} -p $pid -o "$PERF_OUT-$label.data" -- sleep "$seconds" >/dev/null 2>&1
+  else
+    sleep "$seconds"
+  fi
   t1=$(tree_ns $pid)
   if [ -n "${PER_THREAD:-}" ]; then
     thread_ns $pid > "$work/threads1"
@@ -75,11 +82,45 @@ measure() {
       '{ d = $5 - $3; if (d > 0) printf "    %-32s %6.3f %%\n", $2, 100 * d / 1e9 / s }' | sort -k2 -rn
   fi
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
-  awk -v d=$((t1 - t0)) -v s=$seconds -v l="$label" \
-    'BEGIN { printf "%-28s %6.2f %% of one core (%.3f s CPU in %d s)\n", l, 100 * d / 1e9 / s, d / 1e9, s }'
+  report "$label" $((t1 - t0))
+}
+
+# report LABEL NS: prints the share of one core and keeps it in share_LABEL for the ratios.
+report() {
+  local pct
+  pct=$(awk -v d=$2 -v s=$seconds 'BEGIN { printf "%.3f", 100 * d / 1e9 / s }')
+  printf -v "share_${1//-/_}" %s "$pct"
+  awk -v d=$2 -v s=$seconds -v l="$1" -v p=$pct \
+    'BEGIN { printf "%-28s %6.2f %% of one core (%.3f s CPU in %d s)\n", l, p, d / 1e9, s }'
+}
+
+# The reference: bench/frame_floor, a bare Qt window that repaints the meter's rectangle every
+# 16 ms and does nothing else, measured the same way.
+# measure_floor LABEL SCALE
+measure_floor() {
+  local label=$1 scale=$2
+  [ -x "$build/bench/frame_floor" ] || return 0
+  XDG_RUNTIME_DIR=$work DISPLAY=$disp QT_SCALE_FACTOR=$scale QT_XCB_NO_MITSHM=1 "$build/bench/frame_floor" >/dev/null 2>&1 &
+  local pid=$! t0 t1
+  sleep 3
+  t0=$(tree_ns $pid)
+  sleep "$seconds"
+  t1=$(tree_ns $pid)
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
+  report "$label" $((t1 - t0))
+}
+
+ratio() {
+  local a=share_${1//-/_} b=share_${2//-/_}
+  [ -n "${!a:-}" ] && [ -n "${!b:-}" ] || return 0
+  awk -v a=${!a} -v b=${!b} -v l="$1" 'BEGIN { if (b > 0) printf "%-28s %6.2f x the bare Qt reference\n", l, a / b }'
 }
 
 [ -n "${ONLY_LOAD:-}" ] || measure nothing-loaded-scale1 1 0
 [ -n "${ONLY_LOAD:-}" ] || measure nothing-loaded-scale2 2 0
 measure psg-playing-scale1 1 1
+measure_floor bare-qt-60hz-scale1 1
 measure psg-playing-scale2 2 1
+measure_floor bare-qt-60hz-scale2 2
+ratio psg-playing-scale1 bare-qt-60hz-scale1
+ratio psg-playing-scale2 bare-qt-60hz-scale2

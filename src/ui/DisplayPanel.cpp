@@ -414,7 +414,9 @@ void TDisplayPanel::ComposeChanges(const TFrameKey& key)
             ScaleBitmapRegion(FBase32, FPanelView, rect);
         shown.push_back(rect);
     }
-    DrawTextAreas(key, redraw);
+    // Most ticks only move the meter: no painter is opened on the view for texts that stay.
+    if (redraw[taTitle] || redraw[taSong] || redraw[taInfo])
+        DrawTextAreas(key, redraw);
 
     for (const QRect& rect : shown)
         FHost.BlitDisplay(
