@@ -5,9 +5,11 @@
 # their reports land in the work folder's program.log.
 # The user loads each demo game in turn and, mid-song, plays, goes to the next and previous song,
 # pauses, stops, moves mixer sliders and switches channels off and on, opens the ROM Browser,
-# searches, sorts, runs a rescan and closes it, and switches WAV logging on and off.
+# searches, sorts, runs a rescan and closes it, switches WAV logging on and off around a song start,
+# and switches between the built-in theme and the last theme folder.
 # usage: bench/scripts/soak.sh [BUILD_DIR] [MINUTES]     (60 minutes by default)
-# KEEP=1 keeps the work folder (program.log and memory.log).
+# KEEP=1 keeps the work folder (program.log and memory.log); SHOTS=PREFIX saves screenshots of
+# some steps as PREFIX-STEP.png, to check that the clicks land where they should.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -61,6 +63,13 @@ mixer_moves() {
     xdotool mousemove --window $mix 17 $((17 + 24 * row)) click 1 sleep 0.3 click 1 2>/dev/null || true
   done
 }
+# The context menu's Theme submenu opens on the built-in theme; the demo's one theme folder is
+# next: "Down Return" picks it, "Return" the built-in one.
+theme_switch() {
+  xdotool mousemove --window $main 300 110 click 3 sleep 0.7 key t sleep 0.7 key "$@" 2>/dev/null || true
+  themes=$((themes + 1))
+}
+shot() { [ -n "${SHOTS:-}" ] && import -window root "$SHOTS-$1.png" 2>/dev/null || true; }
 browser() {
   key_main o
   local b; b=$(timeout 10 xdotool search --sync --onlyvisible --name '^M1 ' | head -1) || return 0
@@ -69,8 +78,10 @@ browser() {
   sleep 0.5
   xdotool key Delete 2>/dev/null || true
   for _ in 1 2; do xdotool mousemove --window $b $((40 + 120 * $(random_below 4))) 12 click 1 2>/dev/null || true; sleep 0.3; done
+  shot browser-sorted
   xdotool key alt+r 2>/dev/null || true
   sleep 3
+  shot browser-rescanned
   xdotool key $1 2>/dev/null || true
 }
 
@@ -79,6 +90,7 @@ echo "minute rss_kB" > "$work/memory.log"
 echo "0 $(rss)" >> "$work/memory.log"
 next_log=$((start + 60))
 game=0
+themes=0
 while alive && [ $(( $(date +%s) - start )) -lt $((minutes * 60)) ]; do
   # The next demo game: the browser starts on the one loaded last.
   key_main o
@@ -94,7 +106,13 @@ while alive && [ $(( $(date +%s) - start )) -lt $((minutes * 60)) ]; do
   key_main z; sleep 2
   key_main c; sleep 1
   key_main c; sleep 2
-  if [ $((game % 3)) = 0 ]; then click_main 17; sleep 4; click_main 17; sleep 1; fi
+  # WAV logging: the record button arms it (and stops the song); the next song start writes a file
+  # until the button is released.
+  if [ $((game % 3)) = 0 ]; then click_main 17; sleep 1; key_main x; sleep 4; shot recording; click_main 17; sleep 1; fi
+  if [ $((game % 4)) = 0 ]; then
+    if [ $((themes % 2)) = 0 ]; then theme_switch Down Return; else theme_switch Return; fi
+    sleep 1; shot theme
+  fi
   mixer_moves
   key_main v; sleep 1
   key_main x; sleep 2
@@ -113,4 +131,5 @@ wait $pid 2>/dev/null || status=$?
 pid=
 cat "$work/memory.log"
 awk 'NR == 2 { first = $2 } { last = $2 } END { printf "resident memory: %d kB at the start, %d kB at the end, %+d kB\n", first, last, last - first }' "$work/memory.log"
-echo "games loaded: $game; exit status: ${status:-0}; sanitizer reports: $(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY:)|runtime error:' "$work/program.log" || true)"
+echo "games loaded: $game; theme switches: $themes; WAV files written: $(find "$run" -name '*.wav' | wc -l)"
+echo "exit status: ${status:-0}; sanitizer reports: $(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY:)|runtime error:' "$work/program.log" || true)"
