@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -197,6 +198,44 @@ QByteArray ReadSource(const QString& path)
     return file.readAll();
 }
 
+// ---- NSFE, made from our NSF fixtures
+
+QByteArray Le32Bytes(quint32 v)
+{
+    const char bytes[] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray NsfeChunk(const char* id, const QByteArray& body)
+{
+    return Le32Bytes(quint32(body.size())) + QByteArray(id, 4) + body;
+}
+
+// The same music as an NSF, in NSFE's chunks: INFO from the header, DATA from the program, and
+// every optional chunk the probe reads (names, labels, times, fades, a play order).
+QByteArray NsfeFromNsf(const QByteArray& nsf)
+{
+    const int songs = static_cast<uint8_t>(nsf[6]);
+    QByteArray info = nsf.mid(8, 6);                    // load, init and play addresses
+    info += nsf[0x7A];                                  // NTSC or PAL
+    info += nsf[0x7B];                                  // expansion chips
+    info += char(songs);
+    info += char(std::max(0, static_cast<uint8_t>(nsf[7]) - 1));  // NSFE counts from 0
+    QByteArray labels, times, fades, order;
+    for (int i = 0; i < songs; ++i) {
+        labels += "Song " + QByteArray::number(i + 1) + '\0';
+        times += Le32Bytes(quint32(30000 + 1000 * i));
+        fades += Le32Bytes(i % 2 ? 0xFFFFFFFFu : 5000u);
+        order.prepend(char(i));
+    }
+    QByteArray auth;
+    for (const char* text : {"Seed Quest", "Ostrel", "2026 Ostrel Project", "us"})
+        auth += QByteArray(text) + '\0';
+    return "NSFE" + NsfeChunk("INFO", info) + NsfeChunk("DATA", nsf.mid(0x80)) + NsfeChunk("auth", auth) +
+           NsfeChunk("tlbl", labels) + NsfeChunk("time", times) + NsfeChunk("fade", fades) +
+           NsfeChunk("plst", order) + NsfeChunk("NEND", QByteArray());
+}
+
 void EngineSeeds(const QString& source)
 {
     Seed("m1catalogue_fuzz", QStringLiteral("m1games.txt"), ReadSource(source + QStringLiteral("/m1core/m1games.txt")));
@@ -219,6 +258,8 @@ void EngineSeeds(const QString& source)
             }
         }
         Seed("m1music_fuzz", QString::fromStdString(fixture.Format).toLower(), bytes);
+        if (fixture.Format == "NSF")
+            Seed("m1music_fuzz", QStringLiteral("nsfe"), char(3) + NsfeFromNsf(Bytes(fixture.Data)).mid(4));
     }
     for (bool fm : {true, false}) {
         TSongSpec spec;
@@ -250,6 +291,8 @@ void ImportSeeds()
             // "NSF", or "NSF-busy" for the fixtures whose players work every frame.
             const QString name = QString::fromStdString(fixture.Format).toLower();
             seedFile(name.section(QLatin1Char('-'), 0, 0), name, Bytes(fixture.Data));
+            if (name.section(QLatin1Char('-'), 0, 0) == QLatin1String("nsf"))
+                seedFile(QStringLiteral("nsfe"), name + QStringLiteral("e"), NsfeFromNsf(Bytes(fixture.Data)));
         }
     }
     for (bool fm : {true, false}) {
