@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A long run of fuzz targets, one after the other, each from its seeds and with its dictionary,
 # keeping what it finds in a corpus folder of its own, so a later run goes on from there.
-# Prints one line a target: run time, runs, runs a second, coverage (cov:) and features (ft:) at
+# Prints one line a target: run time, CPU time, runs, runs a second, coverage (cov:) and features (ft:) at
 # the start and the end, the corpus size, peak memory, and what it found (nothing, or the
 # artifacts' names; the log is kept beside the corpus).
 # usage: bench/scripts/fuzz_hour.sh [FUZZ_BUILD_DIR] [SECONDS] TARGET...
@@ -26,7 +26,10 @@ for name in "$@"; do
   log=$dir/$(date -u +%Y%m%dT%H%M%S).log
   started=$(date -u +%H:%M:%S)
   # The targets that write files do so under TMPDIR; whatever they leave behind is a fault too.
-  TMPDIR=$dir/tmp "$target" "${args[@]}" >"$log" 2>&1 && status=0 || status=$?
+  # The CPU time it got (user + system): on a busy machine an hour's run gets less than an hour.
+  TIMEFORMAT='%U %S'
+  { time TMPDIR=$dir/tmp "$target" "${args[@]}" >"$log" 2>&1; } 2>"$dir/cpu" && status=0 || status=$?
+  cpu=$(awk '{ printf "%d", $1 + $2 }' "$dir/cpu")
   first=$(grep -m 1 -o 'INITED cov: [0-9]* ft: [0-9]*' "$log" | awk '{ print $3 "/" $5 }')
   last=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 | awk '{ print $2 "/" $4 }')
   runs=$(awk '/^stat::number_of_executed_units:/ { print $2 }' "$log")
@@ -34,7 +37,7 @@ for name in "$@"; do
   rss=$(awk '/^stat::peak_rss_mb:/ { print $2 }' "$log")
   found=$(ls "$dir/artifacts" | tr '\n' ' ')
   left=$(find "$dir/tmp" -mindepth 1 | wc -l)
-  printf '%s from %s UTC: %s s, %s runs (%s a second), cov/ft %s -> %s, corpus %s, peak %s MB, exit %s, found: %s, left in TMPDIR: %s\n' \
-    "$name" "$started" "${secs:-?}" "${runs:-?}" "$(( ${runs:-0} / ${secs:-1} ))" "${first:-?}" "${last:-?}" \
+  printf '%s from %s UTC: %s s (%s s of CPU), %s runs (%s a second), cov/ft %s -> %s, corpus %s, peak %s MB, exit %s, found: %s, left in TMPDIR: %s\n' \
+    "$name" "$started" "${secs:-?}" "${cpu:-?}" "${runs:-?}" "$(( ${runs:-0} / ${secs:-1} ))" "${first:-?}" "${last:-?}" \
     "$(ls "$dir/corpus" | wc -l)" "${rss:-?}" "$status" "${found:-nothing}" "$left"
 done
