@@ -9,7 +9,8 @@
 # and switches between the built-in theme and the last theme folder.
 # usage: bench/scripts/soak.sh [BUILD_DIR] [MINUTES]     (60 minutes by default)
 # KEEP=1 keeps the work folder (program.log and memory.log); SHOTS=PREFIX saves screenshots of
-# some steps as PREFIX-STEP.png, to check that the clicks land where they should.
+# some steps as PREFIX-STEP.png, to check that the clicks land where they should; WRAP=COMMAND
+# starts the program under a tool (heaptrack -o FILE, to see what holds memory).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -36,7 +37,7 @@ printf '[Load Window]\r\nSELECT:=ostrun\r\n' > "$run/ostrel.ini"
 mkdir -m 700 "$work/rt"
 # A TSan build reports races inside the system libraries it cannot see into: see tsan.supp.
 export TSAN_OPTIONS="suppressions=$root/bench/scripts/tsan.supp ${TSAN_OPTIONS:-}"
-XDG_RUNTIME_DIR=$work/rt M1_AUDIO=none "$run/ostrel" >"$work/program.log" 2>&1 &
+XDG_RUNTIME_DIR=$work/rt M1_AUDIO=none ${WRAP:-} "$run/ostrel" >"$work/program.log" 2>&1 &
 pid=$!
 main=$(timeout 60 xdotool search --sync --name '^Ostrel v0.70$' | head -1) || { echo "no main window" >&2; exit 1; }
 sleep 2
