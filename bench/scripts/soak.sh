@@ -95,10 +95,13 @@ next_log=$((start + 60))
 game=0
 themes=0
 while alive && [ $(( $(date +%s) - start )) -lt $((minutes * 60)) ]; do
-  # The next demo game: the browser starts on the one loaded last.
+  # The next demo game: the n-th row of the browser's list, whatever order its last sort left,
+  # so every game comes in turn.
   key_main o
   if timeout 10 xdotool search --sync --onlyvisible --name '^M1 ' >/dev/null; then
-    xdotool key Down Return 2>/dev/null || true
+    keys=Home
+    for ((i = 0; i < game % 4; i++)); do keys="$keys Down"; done
+    xdotool key $keys Return 2>/dev/null || true
   fi
   game=$((game + 1))
   sleep 2
