@@ -37,6 +37,8 @@ printf '[Load Window]\r\nSELECT:=ostrun\r\n' > "$run/ostrel.ini"
 mkdir -m 700 "$work/rt"
 # A TSan build reports races inside the system libraries it cannot see into: see tsan.supp.
 export TSAN_OPTIONS="suppressions=$root/bench/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# And the leak check of an ASan build at exit, of blocks a system library keeps: see lsan.supp.
+export LSAN_OPTIONS="suppressions=$root/bench/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 XDG_RUNTIME_DIR=$work/rt M1_AUDIO=none ${WRAP:-} "$run/ostrel" >"$work/program.log" 2>&1 &
 pid=$!
 main=$(timeout 60 xdotool search --sync --name '^Ostrel v0.70$' | head -1) || { echo "no main window" >&2; exit 1; }
