@@ -236,6 +236,26 @@ QByteArray NsfeFromNsf(const QByteArray& nsf)
            NsfeChunk("plst", order) + NsfeChunk("NEND", QByteArray());
 }
 
+// The short loops of the demo's composer that both the engine's and the import's targets start from.
+QByteArray SeedVgm(bool fm)
+{
+    TSongSpec spec;
+    spec.Fm = fm;
+    spec.Bars = 1;
+    spec.Progression = {0, 3};
+    spec.Loop = true;
+    return Bytes(ComposeSong(spec));
+}
+
+QByteArray SeedGbs()
+{
+    TSongSpec gb;
+    gb.Gb = true;
+    gb.Bars = 1;
+    gb.Progression = {0};
+    return Bytes(BuildGbs({ComposeGbSong(gb), ComposeGbSong(gb)}, "Seed", "Ostrel", "2026"));
+}
+
 void EngineSeeds(const QString& source)
 {
     Seed("m1catalogue_fuzz", QStringLiteral("m1games.txt"), ReadSource(source + QStringLiteral("/m1core/m1games.txt")));
@@ -261,21 +281,9 @@ void EngineSeeds(const QString& source)
         if (fixture.Format == "NSF")
             Seed("m1music_fuzz", QStringLiteral("nsfe"), char(3) + NsfeFromNsf(Bytes(fixture.Data)).mid(4));
     }
-    for (bool fm : {true, false}) {
-        TSongSpec spec;
-        spec.Fm = fm;
-        spec.Bars = 1;
-        spec.Progression = {0, 3};
-        spec.Loop = true;
-        const QByteArray vgm = Bytes(ComposeSong(spec));
-        Seed("m1music_fuzz", fm ? QStringLiteral("vgm-fm") : QStringLiteral("vgm-psg"), char(1) + vgm.mid(4));
-    }
-    TSongSpec gb;
-    gb.Gb = true;
-    gb.Bars = 1;
-    gb.Progression = {0};
-    const QByteArray gbs = Bytes(BuildGbs({ComposeGbSong(gb), ComposeGbSong(gb)}, "Seed", "Ostrel", "2026"));
-    Seed("m1music_fuzz", QStringLiteral("gbs"), char(4) + gbs.mid(4));
+    for (bool fm : {true, false})
+        Seed("m1music_fuzz", fm ? QStringLiteral("vgm-fm") : QStringLiteral("vgm-psg"), char(1) + SeedVgm(fm).mid(4));
+    Seed("m1music_fuzz", QStringLiteral("gbs"), char(4) + SeedGbs().mid(4));
 }
 
 // ---- the music import's parsers: the raw files, as they lie in a user's folder
@@ -290,25 +298,15 @@ void ImportSeeds()
         for (const TMusicFixture& fixture : fixtures) {
             // "NSF", or "NSF-busy" for the fixtures whose players work every frame.
             const QString name = QString::fromStdString(fixture.Format).toLower();
-            seedFile(name.section(QLatin1Char('-'), 0, 0), name, Bytes(fixture.Data));
-            if (name.section(QLatin1Char('-'), 0, 0) == QLatin1String("nsf"))
+            const QString format = name.section(QLatin1Char('-'), 0, 0);
+            seedFile(format, name, Bytes(fixture.Data));
+            if (format == QLatin1String("nsf"))
                 seedFile(QStringLiteral("nsfe"), name + QStringLiteral("e"), NsfeFromNsf(Bytes(fixture.Data)));
         }
     }
-    for (bool fm : {true, false}) {
-        TSongSpec spec;
-        spec.Fm = fm;
-        spec.Bars = 1;
-        spec.Progression = {0, 3};
-        spec.Loop = true;
-        seedFile(QStringLiteral("vgm"), fm ? QStringLiteral("fm.vgm") : QStringLiteral("psg.vgm"), Bytes(ComposeSong(spec)));
-    }
-    TSongSpec gb;
-    gb.Gb = true;
-    gb.Bars = 1;
-    gb.Progression = {0};
-    seedFile(QStringLiteral("gbs"), QStringLiteral("two.gbs"),
-             Bytes(BuildGbs({ComposeGbSong(gb), ComposeGbSong(gb)}, "Seed", "Ostrel", "2026")));
+    for (bool fm : {true, false})
+        seedFile(QStringLiteral("vgm"), fm ? QStringLiteral("fm.vgm") : QStringLiteral("psg.vgm"), SeedVgm(fm));
+    seedFile(QStringLiteral("gbs"), QStringLiteral("two.gbs"), SeedGbs());
     Seed("fuzz_import_playlist", QStringLiteral("extended.m3u"),
          "# Game: Seed Quest\r\n#EXTM3U\r\nquest.nsf::NSF,$00,Opening,1:30,0:45-,5,0:10\r\n"
          "quest.nsf::NSF,2,Town \\, with a comma,2:05.5,,,\r\nsong two.vgm\r\n../up/other.spc\r\n");
