@@ -20,7 +20,7 @@
 
 namespace {
 // The filter boxes and the search box stand out from the window on a light grey.
-const QString FilterBackground = QStringLiteral("background-color: rgb(238, 238, 238);");
+const QColor FilterColor(238, 238, 238);
 
 QComboBox* MakeFilterBox(QWidget* parent, const char* name, int width, int rows)
 {
@@ -29,7 +29,12 @@ QComboBox* MakeFilterBox(QWidget* parent, const char* name, int width, int rows)
     box->setEditable(false);
     box->setFixedWidth(width);
     box->setMaxVisibleItems(rows);
-    box->setStyleSheet(QStringLiteral("QComboBox { ") + FilterBackground + QStringLiteral(" }"));
+    // A palette, not a style sheet: a style sheet has the box drawn with a fresh palette on every
+    // paint, and the style then caches a pixmap under a new key each time, which the process
+    // keeps (about 7 KB a paint of the three boxes, for as long as it runs).
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Button, FilterColor);
+    box->setPalette(palette);
     return box;
 }
 
@@ -82,7 +87,9 @@ void TForm3::CreateWidgets()
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setMaxLength(24);
     edtSearch->setFixedWidth(150);
-    edtSearch->setStyleSheet(QStringLiteral("QLineEdit { ") + FilterBackground + QStringLiteral(" }"));
+    QPalette searchPalette = edtSearch->palette();
+    searchPalette.setColor(QPalette::Base, FilterColor);
+    edtSearch->setPalette(searchPalette);
     btnResetSearch = new QToolButton(page);
     btnResetSearch->setObjectName(QStringLiteral("btnResetSearch"));
     btnResetSearch->setAutoRaise(true);

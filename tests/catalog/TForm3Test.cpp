@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -419,6 +420,34 @@ TEST_F(TForm3Test, StoredLayoutIsAppliedWholeAndWrittenBack)
     EXPECT_EQ(header->logicalIndex(0), 0);
     EXPECT_EQ(header->sectionSize(0), 290);
     EXPECT_EQ(header->sectionSize(6), 40);
+}
+
+// The process's private resident memory in kB (the heap, not the pages of its libraries).
+long PrivateMemoryKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// The browser is repainted every time the user hovers over it or a filter changes, through a long
+// session: painting it must not cost memory that stays.
+TEST_F(TForm3Test, RepaintingTheWindowKeepsNoMemory)
+{
+    Create();
+    ShowWindow();
+    QImage image(FForm->size(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 50; ++i)
+        FForm->render(&image);
+    const long before = PrivateMemoryKB();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 1500; ++i)
+        FForm->render(&image);
+    EXPECT_LT(PrivateMemoryKB() - before, 1024);
 }
 
 TEST(BrowserIcons, StateIconsDifferAndFillTheirPixels)
