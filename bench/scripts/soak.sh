@@ -48,12 +48,15 @@ alive() { kill -0 $pid 2>/dev/null; }
 random_below() { echo $(( $(od -An -N2 -tu2 /dev/urandom) % $1 )); }
 # Resident memory in kB of the program and of its child processes, and what it is made of:
 # private memory (the heap and the stacks), pages of files (libraries, fonts) and shared memory
-# (the X server's shared images), so that a rise can be told from a leak.
+# (the X server's shared images), so that a rise can be told from a leak; then the program's own
+# process alone, as the renderer process comes and goes with the songs.
 rss() {
   local p
-  for p in $pid $(pgrep -P $pid 2>/dev/null); do cat /proc/$p/status 2>/dev/null; done |
-    awk '/^VmRSS:/ { t += $2 } /^RssAnon:/ { a += $2 } /^RssFile:/ { f += $2 } /^RssShmem:/ { s += $2 }
-         END { printf "%d %d %d %d\n", t, a, f, s }'
+  { cat /proc/$pid/status 2>/dev/null; echo "Children:"
+    for p in $(pgrep -P $pid 2>/dev/null); do cat /proc/$p/status 2>/dev/null; done; } |
+    awk '/^Children:/ { child = 1 } /^VmRSS:/ { t += $2; if (!child) m = $2 } /^RssAnon:/ { a += $2; if (!child) ma = $2 }
+         /^RssFile:/ { f += $2 } /^RssShmem:/ { s += $2 }
+         END { printf "%d %d %d %d %d %d\n", t, a, f, s, m, ma }'
 }
 key_main() { xdotool mousemove --window $main 340 120 click 1 key "$@" 2>/dev/null || true; }
 # The transport strip of the main window at scale 1: record (WAV logging) at the left.
@@ -91,7 +94,7 @@ browser() {
 }
 
 start=$(date +%s)
-echo "minute rss_kB anon_kB file_kB shmem_kB" > "$work/memory.log"
+echo "minute rss_kB anon_kB file_kB shmem_kB program_rss_kB program_anon_kB" > "$work/memory.log"
 echo "0 $(rss)" >> "$work/memory.log"
 next_log=$((start + 60))
 game=0
@@ -138,7 +141,8 @@ alive && { echo "the program did not end on Ctrl+Q" >&2; exit 1; }
 wait $pid 2>/dev/null || status=$?
 pid=
 cat "$work/memory.log"
-awk 'NR == 2 { t = $2; a = $3; f = $4; s = $5 } { T = $2; A = $3; F = $4; S = $5 }
-     END { printf "resident memory: %d kB at the start, %d kB at the end, %+d kB (private %+d, files %+d, shared %+d)\n", t, T, T - t, A - a, F - f, S - s }' "$work/memory.log"
+awk 'NR == 2 { t = $2; a = $3; f = $4; s = $5; m = $6; ma = $7 } { T = $2; A = $3; F = $4; S = $5; M = $6; MA = $7 }
+     END { printf "resident memory: %d kB at the start, %d kB at the end, %+d kB (private %+d, files %+d, shared %+d)\n", t, T, T - t, A - a, F - f, S - s
+           printf "the program alone: %d kB at the start, %d kB at the end, %+d kB (private %+d)\n", m, M, M - m, MA - ma }' "$work/memory.log"
 echo "games loaded: $game; theme switches: $themes; WAV files written: $(find "$run" -name '*.wav' | wc -l)"
 echo "exit status: ${status:-0}; sanitizer reports: $(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY:)|runtime error:' "$work/program.log" || true)"
