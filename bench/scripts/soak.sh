@@ -141,8 +141,12 @@ alive && { echo "the program did not end on Ctrl+Q" >&2; exit 1; }
 wait $pid 2>/dev/null || status=$?
 pid=
 cat "$work/memory.log"
-awk 'NR == 2 { t = $2; a = $3; f = $4; s = $5; m = $6; ma = $7 } { T = $2; A = $3; F = $4; S = $5; M = $6; MA = $7 }
+# Minute 0 is the program with nothing loaded; from minute 1 on a game has been loaded and played,
+# so the growth that tells of a leak is the one from minute 1.
+awk 'NR == 2 { t = $2; a = $3; f = $4; s = $5; m = $6; ma = $7 } NR == 3 { m1 = $6; ma1 = $7 }
+     { T = $2; A = $3; F = $4; S = $5; M = $6; MA = $7 }
      END { printf "resident memory: %d kB at the start, %d kB at the end, %+d kB (private %+d, files %+d, shared %+d)\n", t, T, T - t, A - a, F - f, S - s
-           printf "the program alone: %d kB at the start, %d kB at the end, %+d kB (private %+d)\n", m, M, M - m, MA - ma }' "$work/memory.log"
+           printf "the program alone: %d kB at the start, %d kB at the end, %+d kB (private %+d)\n", m, M, M - m, MA - ma
+           printf "the program alone from minute 1 (a game loaded): %d kB, %+d kB to the end (private %+d)\n", m1, M - m1, MA - ma1 }' "$work/memory.log"
 echo "games loaded: $game; theme switches: $themes; WAV files written: $(find "$run" -name '*.wav' | wc -l)"
 echo "exit status: ${status:-0}; sanitizer reports: $(grep -c -E '^(==[0-9]+==ERROR|WARNING: ThreadSanitizer|SUMMARY:)|runtime error:' "$work/program.log" || true)"
