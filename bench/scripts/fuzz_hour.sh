@@ -3,7 +3,8 @@
 # keeping what it finds in a corpus folder of its own, so a later run goes on from there.
 # Prints one line a target: run time, CPU time, runs, runs a second, coverage (cov:) and features (ft:) at
 # the start and the end, the corpus size, peak memory, and what it found (nothing, or the
-# artifacts' names; the log is kept beside the corpus).
+# artifacts' names; the log is kept beside the corpus). The same lines are added to
+# results.txt in the corpora folder, so the figures of runs that outlive a terminal are kept.
 # usage: bench/scripts/fuzz_hour.sh [FUZZ_BUILD_DIR] [SECONDS] TARGET...
 #        (build-fuzz, 3600 seconds); CORPORA=DIR (~/.cache/ostrel-fuzz by default)
 set -eu
@@ -24,7 +25,7 @@ for name in "$@"; do
   [ -d "$fuzz_build/fuzz/seeds/$name" ] && args+=("$fuzz_build/fuzz/seeds/$name")
   [ -f "$fuzz_build/fuzz/dicts/$name.dict" ] && args=(-dict="$fuzz_build/fuzz/dicts/$name.dict" "${args[@]}")
   log=$dir/$(date -u +%Y%m%dT%H%M%S).log
-  started=$(date -u +%H:%M:%S)
+  started=$(date -u "+%F %H:%M:%S")
   # The targets that write files do so under TMPDIR; whatever they leave behind is a fault too.
   # The CPU time it got (user + system): on a busy machine an hour's run gets less than an hour.
   TIMEFORMAT='%U %S'
@@ -39,5 +40,5 @@ for name in "$@"; do
   left=$(find "$dir/tmp" -mindepth 1 | wc -l)
   printf '%s from %s UTC: %s s (%s s of CPU), %s runs (%s a second), cov/ft %s -> %s, corpus %s, peak %s MB, exit %s, found: %s, left in TMPDIR: %s\n' \
     "$name" "$started" "${secs:-?}" "${cpu:-?}" "${runs:-?}" "$(( ${runs:-0} / ${secs:-1} ))" "${first:-?}" "${last:-?}" \
-    "$(ls "$dir/corpus" | wc -l)" "${rss:-?}" "$status" "${found:-nothing}" "$left"
+    "$(ls "$dir/corpus" | wc -l)" "${rss:-?}" "$status" "${found:-nothing}" "$left" | tee -a "$corpora/results.txt"
 done
