@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Ostrel needs (Debian packages from packages.txt), then configures and builds it.
 # Safe to run again: it installs only what is missing and rebuilds only what changed.
+# usage: setup.sh [TARGET...]   (no target: everything, the tests and benchmarks included)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${OSTREL_BUILD_DIR:-$root/build}
@@ -25,8 +26,12 @@ if ((${#missing[@]})); then
 fi
 
 if [[ ! -f "$build/build.ninja" ]]; then
+    echo "setup: configuring the build in $build"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-# Quiet when there is nothing to build; everything ninja says otherwise is shown.
-if ! out=$(ninja -C "$build" --quiet 2>&1); then echo "$out" >&2; exit 1; fi
-[[ "$out" == "ninja: no work to do." ]] || [[ -z "$out" ]] || echo "$out"
+# Quiet when there is nothing to build; otherwise ninja's progress shows, as a first build takes
+# minutes. The lines ninja prints on every run, work or not, are left out.
+ninja -C "$build" "$@" 2>&1 | awk -v what="${*:-everything}" '
+    /^ninja: Entering directory/ || /Re-checking globbed directories/ || /^ninja: no work to do/ { next }
+    !shown { print "setup: building " what; shown = 1 }
+    { print; fflush() }'
