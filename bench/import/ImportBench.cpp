@@ -108,7 +108,7 @@ void BM_ReadAndPlan(benchmark::State& state)
     for (auto _ : state) {
         TKnownCatalogue known;
         QHash<quint64, QString> runFiles;
-        TPlanContext context{TCodePage::Western, known, runFiles, {}, nullptr};
+        TPlanContext context{known, runFiles, {}, nullptr};
         size_t games = 0;
         for (const TWalkedFolder& folder : WalkFolder(rips).Folders)
             games += PlanFolder(folder, context).Games.size();
@@ -150,8 +150,7 @@ void BM_ImportAll(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir out(Folder().Dir.path() + QStringLiteral("/out-XXXXXX"));
         state.ResumeTiming();
-        const TImportReport report =
-            TMusicImporter(OutputPaths(out.path()), TCodePage::Western).Import(Folder().Rips);
+        const TImportReport report = TMusicImporter(OutputPaths(out.path())).Import(Folder().Rips);
         if (report.Games.size() != 100)
             state.SkipWithError("the import did not make 100 games");
         state.PauseTiming();

@@ -26,8 +26,6 @@ void CheckText(const QString& text)
 
 void RunProbe(const QByteArray& bytes, TMusicProbe& probe)
 {
-    const TCodePage page = TCodePage::Japanese;
-    (void)page;
     OSTREL_FUZZ_PARSER;
 }
 

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const TM3uPlaylist list = ParseM3u(bytes, TCodePage::Japanese);
+    const TM3uPlaylist list = ParseM3u(bytes);
     if (list.Entries.size() > 4096 || list.Game.size() > MaxMetaTextChars)
         std::abort();
     for (const TM3uEntry& entry : list.Entries)

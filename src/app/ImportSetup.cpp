@@ -31,7 +31,7 @@ int RunImportCommand(const QString& appDir, const QString& folder, bool systemIs
         std::fprintf(err, "%s\n", qPrintable(load.Error));
     const QString listDir =
         settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
-    TMusicImporter importer(ImportPathsFor(appDir, settings, listDir), SystemCodePage());
+    TMusicImporter importer(ImportPathsFor(appDir, settings, listDir));
     const TImportReport report = importer.Import(folder);
     for (const QString& line : report.GameLines())
         std::fprintf(out, "%s\n", qPrintable(line));

@@ -360,7 +360,7 @@ void TWindowHost::popImportMusicClick()
 
 TImportReport TWindowHost::ImportMusicFolder(const QString& folder)
 {
-    TMusicImporter importer(ImportPathsFor(FApp.AppDir, FApp.Settings, FApp.ListDir), SystemCodePage());
+    TMusicImporter importer(ImportPathsFor(FApp.AppDir, FApp.Settings, FApp.ListDir));
     FImporting = true;
     const TImportReport report = RunImportWithProgress(&FForms.Main, importer, folder);
     FImporting = false;

@@ -112,7 +112,11 @@ QStringList SplitTextLines(const QString& text)
     return lines;
 }
 
-QStringList DecodeTextLines(const QByteArray& bytes, TCodePage codePage)
+namespace {
+
+// Splits bytes into lines (a leading byte-order mark dropped, LF ends a line, a CR before it
+// belongs to the line end) and decodes each line with decode(data, size).
+template <typename Decode> QStringList DecodeEachLine(const QByteArray& bytes, Decode decode)
 {
     QStringList lines;
     qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -122,13 +126,107 @@ QStringList DecodeTextLines(const QByteArray& bytes, TCodePage codePage)
         qsizetype end = lf < 0 ? bytes.size() : lf;
         if (lf >= 0 && end > start && bytes.at(end - 1) == '\r')
             --end;
-        const char* data = bytes.constData() + start;
-        const qsizetype size = end - start;
-        if (IsValidUtf8(data, size))
-            lines.append(QString::fromUtf8(data, size));
-        else
-            lines.append(DecodeLegacyText(QByteArray(data, size), codePage));
+        lines.append(decode(bytes.constData() + start, end - start));
         start = next;
     }
     return lines;
+}
+
+// Whether iconv reads every byte as a character of the code page, stopping at the first that it
+// cannot (the structure check leaves the unassigned cells of a row to this).
+bool ConvertsStrictly(const char* data, qsizetype size, const char* codePage)
+{
+    iconv_t cd = iconv_open("UTF-8", codePage);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char buffer[4096];
+    char* in = const_cast<char*>(data);
+    size_t inLeft = static_cast<size_t>(size);
+    bool ok = true;
+    while (inLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
+    }
+    iconv_close(cd);
+    return ok;
+}
+
+bool IsShiftJisLead(unsigned char b)
+{
+    // 81-9F and E0-EF: JIS X 0208 rows; ED-EE and FA-FC: the NEC and IBM extensions. F0-F9 are
+    // user-defined characters, which no file meant for others holds.
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) || (b >= 0xFA && b <= 0xFC);
+}
+
+} // namespace
+
+TTextGuess GuessTextEncoding(const char* data, qsizetype size)
+{
+    if (IsValidUtf8(data, size))
+        return TTextGuess::Utf8;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    bool evidence = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = p[i];
+        if (b < 0x80)
+            continue;
+        // 1252 leaves these undefined; text that holds one was not written in 1252.
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            evidence = true;
+        if (i + 1 < size && p[i + 1] >= 0x80)
+            evidence = true;
+        if (b >= 0xA1 && b <= 0xDF)
+            continue; // half-width katakana
+        if (!IsShiftJisLead(b) || i + 1 >= size)
+            return TTextGuess::Western;
+        const unsigned char t = p[i + 1];
+        if (!((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)))
+            return TTextGuess::Western;
+        // Rows 81-83: full-width punctuation, digits, Latin letters, hiragana and katakana. In
+        // 1252 they would be a low quote or a florin sign followed at once by a letter.
+        if (b <= 0x83 && !(b == 0x83 && t >= 0x9F))
+            evidence = true;
+        ++i;
+    }
+    if (!evidence || !ConvertsStrictly(data, size, "CP932"))
+        return TTextGuess::Western;
+    return TTextGuess::ShiftJis;
+}
+
+QString DecodeGuessedText(const char* data, qsizetype size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(data, size);
+    switch (GuessTextEncoding(data, size)) {
+    case TTextGuess::Utf8:
+        return QString::fromUtf8(data, size);
+    case TTextGuess::ShiftJis:
+        return DecodeLegacyText(bytes, TCodePage::Japanese);
+    case TTextGuess::Western:
+        break;
+    }
+    return DecodeLegacyText(bytes, TCodePage::Western);
+}
+
+QString DecodeGuessedText(const QByteArray& bytes)
+{
+    return DecodeGuessedText(bytes.constData(), bytes.size());
+}
+
+QStringList DecodeGuessedTextLines(const QByteArray& bytes)
+{
+    return DecodeEachLine(bytes,
+                          [](const char* data, qsizetype size) { return DecodeGuessedText(data, size); });
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes, TCodePage codePage)
+{
+    return DecodeEachLine(bytes, [codePage](const char* data, qsizetype size) {
+        if (IsValidUtf8(data, size))
+            return QString::fromUtf8(data, size);
+        return DecodeLegacyText(QByteArray(data, size), codePage);
+    });
 }

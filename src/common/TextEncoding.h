@@ -33,6 +33,27 @@ inline QString DecodeText(const QByteArray& bytes)
     return DecodeText(bytes, SystemCodePage());
 }
 
+// How the bytes of a text field that names no encoding read best.
+enum class TTextGuess
+{
+    Utf8,
+    ShiftJis,
+    Western
+};
+
+// Decides by the bytes alone, for metadata written on machines whose code page we cannot know:
+// well-formed UTF-8 is UTF-8; else Shift-JIS (code page 932) when every byte above 7F forms a
+// defined 932 character and the bytes carry Japanese evidence (a kana or full-width form, two
+// bytes above 7F side by side, or a byte 1252 leaves undefined); else 1252. Western text keeps
+// its few accented letters apart, between ASCII, so a lone 932 character among ASCII is taken for
+// 1252 ("Pok\xE9mon" is also a rare kanji), while Japanese text puts its bytes in pairs and runs.
+TTextGuess GuessTextEncoding(const char* data, qsizetype size);
+// The bytes decoded by that guess.
+QString DecodeGuessedText(const QByteArray& bytes);
+QString DecodeGuessedText(const char* data, qsizetype size);
+// A text file split into lines as DecodeTextLines does, each line decoded by its own guess.
+QStringList DecodeGuessedTextLines(const QByteArray& bytes);
+
 // Decodes a text file whose format does not fix its encoding, line by line: a leading UTF-8
 // byte-order mark is dropped, lines end at LF (a CR right before it belongs to the line end), and
 // each line is UTF-8 when it is well-formed UTF-8, else the given legacy code page. One stray byte

@@ -246,7 +246,7 @@ TFolderPlan PlanFolder(const TWalkedFolder& folder, TPlanContext& context)
                                               ? QStringLiteral("a playlist larger than 1 MB")
                                               : read.Error});
         else
-            lists.push_back(ParseM3u(read.Bytes, context.CodePage));
+            lists.push_back(ParseM3u(read.Bytes));
         done();
     }
     std::stable_sort(lists.begin(), lists.end(), [](const TM3uPlaylist& a, const TM3uPlaylist& b) {
@@ -281,7 +281,7 @@ TFolderPlan PlanFolder(const TWalkedFolder& folder, TPlanContext& context)
             done();
             continue;
         }
-        TMusicProbe probe = ProbeMusic(read.Bytes, context.CodePage);
+        TMusicProbe probe = ProbeMusic(read.Bytes);
         if (!probe.IsOk()) {
             plan.Skipped.push_back({path, probe.Error});
             done();

@@ -50,7 +50,6 @@ struct TFolderPlan
 // Everything the planner needs besides the folder.
 struct TPlanContext
 {
-    TCodePage CodePage = TCodePage::Western;
     const TKnownCatalogue& Known;
     QHash<quint64, QString>& RunFiles; // music files met in this import -> the first file's path
     std::function<void()> FileDone;    // called once per file handled

@@ -55,11 +55,11 @@ QString CleanMetaText(const QString& text, int maxChars)
     return out;
 }
 
-QString LegacyMetaText(const QByteArray& bytes, TCodePage codePage)
+QString LegacyMetaText(const QByteArray& bytes)
 {
     // Fixed header fields are padded with NULs or blanks; anything past the first NUL is noise.
     const qsizetype nul = bytes.indexOf('\0');
-    return CleanMetaText(DecodeText(nul < 0 ? bytes : bytes.left(nul), codePage));
+    return CleanMetaText(DecodeGuessedText(nul < 0 ? bytes : bytes.left(nul)));
 }
 
 QString FindYear(const QString& text)

@@ -44,8 +44,9 @@ private:
 // blanks into one space, trims, and cuts the result to maxChars without splitting a pair.
 QString CleanMetaText(const QString& text, int maxChars = MaxMetaTextChars);
 
-// 8-bit text of a header field: UTF-8 when well-formed, else the legacy code page; cleaned.
-QString LegacyMetaText(const QByteArray& bytes, TCodePage codePage);
+// 8-bit text of a header field, up to its first NUL, decoded by its own bytes (UTF-8, Shift-JIS
+// or 1252: rips come from machines of every code page, whatever ours is) and cleaned.
+QString LegacyMetaText(const QByteArray& bytes);
 
 // A four-digit year (1970..2099) found in text, or an empty text.
 QString FindYear(const QString& text);

@@ -167,10 +167,10 @@ int ParseM3uTime(QStringView text)
     return static_cast<int>(ms);
 }
 
-TM3uPlaylist ParseM3u(const QByteArray& bytes, TCodePage codePage)
+TM3uPlaylist ParseM3u(const QByteArray& bytes)
 {
     TM3uPlaylist playlist;
-    const QStringList lines = DecodeTextLines(bytes.left(MaxPlaylistBytes), codePage);
+    const QStringList lines = DecodeGuessedTextLines(bytes.left(MaxPlaylistBytes));
     for (const QString& raw : lines) {
         if (playlist.Entries.size() >= MaxEntries)
             break;

@@ -31,9 +31,9 @@ struct TM3uPlaylist
 // A playlist longer than this is not a playlist of one game's rips.
 inline constexpr qsizetype MaxPlaylistBytes = qsizetype(1) << 20;
 
-// Reads a playlist's bytes (UTF-8 when well-formed, else codePage). Lines it cannot read are
-// skipped; texts are cleaned and bounded.
-TM3uPlaylist ParseM3u(const QByteArray& bytes, TCodePage codePage);
+// Reads a playlist's bytes, each line decoded by its own bytes (UTF-8, Shift-JIS or 1252, as a
+// header field is). Lines it cannot read are skipped; texts are cleaned and bounded.
+TM3uPlaylist ParseM3u(const QByteArray& bytes);
 
 // A time text of the playlists: "s", "m:ss" or "h:mm:ss", optionally ".fff"; ms or -1.
 int ParseM3uTime(QStringView text);

@@ -74,8 +74,8 @@ QString TImportReport::Summary() const
     return text + QLatin1Char('.');
 }
 
-TMusicImporter::TMusicImporter(TImportPaths paths, TCodePage codePage, TWalkLimits limits)
-    : FPaths(std::move(paths)), FCodePage(codePage), FLimits(limits)
+TMusicImporter::TMusicImporter(TImportPaths paths, TWalkLimits limits)
+    : FPaths(std::move(paths)), FLimits(limits)
 {
 }
 
@@ -133,7 +133,7 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
     QHash<quint64, QString> runFiles;
     std::vector<TCatalogueBoard> newBoards;
     std::vector<TCatalogueGame> newGames;
-    TPlanContext context{FCodePage, known, runFiles,
+    TPlanContext context{known, runFiles,
                          [&] {
                              ++done;
                              if (progress)

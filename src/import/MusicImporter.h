@@ -58,7 +58,7 @@ using TImportProgress = std::function<void(int done, int total)>;
 class TMusicImporter
 {
 public:
-    TMusicImporter(TImportPaths paths, TCodePage codePage, TWalkLimits limits = {});
+    explicit TMusicImporter(TImportPaths paths, TWalkLimits limits = {});
 
     // Imports every game under folder. May run on any thread; cancel is checked between files
     // and games, and what was written before stays in the catalogue.
@@ -67,6 +67,5 @@ public:
 
 private:
     TImportPaths FPaths;
-    TCodePage FCodePage;
     TWalkLimits FLimits;
 };

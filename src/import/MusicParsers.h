@@ -8,15 +8,15 @@
 
 // Each takes the whole file and fills probe.Info (Format set by the caller) or probe.Error.
 void ProbeVgm(const QByteArray& bytes, TMusicProbe& probe);
-void ProbeNsf(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
-void ProbeNsfe(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
-void ProbeGbs(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
+void ProbeNsf(const QByteArray& bytes, TMusicProbe& probe);
+void ProbeNsfe(const QByteArray& bytes, TMusicProbe& probe);
+void ProbeGbs(const QByteArray& bytes, TMusicProbe& probe);
 void ProbeHes(const QByteArray& bytes, TMusicProbe& probe);
 void ProbeKss(const QByteArray& bytes, TMusicProbe& probe);
-void ProbeAy(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
-void ProbeSap(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
-void ProbeSpc(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
-void ProbeGym(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe);
+void ProbeAy(const QByteArray& bytes, TMusicProbe& probe);
+void ProbeSap(const QByteArray& bytes, TMusicProbe& probe);
+void ProbeSpc(const QByteArray& bytes, TMusicProbe& probe);
+void ProbeGym(const QByteArray& bytes, TMusicProbe& probe);
 
 // Inflates gzip data into out, at most maxBytes; false when it is damaged or larger.
 bool InflateGzip(const QByteArray& in, qsizetype maxBytes, QByteArray& out);

@@ -142,7 +142,7 @@ TMusicFormat IdentifyMusic(const QByteArray& bytes)
     return TMusicFormat::None;
 }
 
-TMusicProbe ProbeMusic(const QByteArray& bytes, TCodePage codePage)
+TMusicProbe ProbeMusic(const QByteArray& bytes)
 {
     TMusicProbe probe;
     probe.Info.Format = IdentifyMusic(bytes);
@@ -157,13 +157,13 @@ TMusicProbe ProbeMusic(const QByteArray& bytes, TCodePage codePage)
         ProbeAnyVgz(bytes, probe);
         break;
     case TMusicFormat::Nsf:
-        ProbeNsf(bytes, codePage, probe);
+        ProbeNsf(bytes, probe);
         break;
     case TMusicFormat::Nsfe:
-        ProbeNsfe(bytes, codePage, probe);
+        ProbeNsfe(bytes, probe);
         break;
     case TMusicFormat::Gbs:
-        ProbeGbs(bytes, codePage, probe);
+        ProbeGbs(bytes, probe);
         break;
     case TMusicFormat::Hes:
         ProbeHes(bytes, probe);
@@ -172,16 +172,16 @@ TMusicProbe ProbeMusic(const QByteArray& bytes, TCodePage codePage)
         ProbeKss(bytes, probe);
         break;
     case TMusicFormat::Ay:
-        ProbeAy(bytes, codePage, probe);
+        ProbeAy(bytes, probe);
         break;
     case TMusicFormat::Sap:
-        ProbeSap(bytes, codePage, probe);
+        ProbeSap(bytes, probe);
         break;
     case TMusicFormat::Spc:
-        ProbeSpc(bytes, codePage, probe);
+        ProbeSpc(bytes, probe);
         break;
     case TMusicFormat::Gym:
-        ProbeGym(bytes, codePage, probe);
+        ProbeGym(bytes, probe);
         break;
     }
     if (!probe.Error.isEmpty())
@@ -191,7 +191,7 @@ TMusicProbe ProbeMusic(const QByteArray& bytes, TCodePage codePage)
     return probe;
 }
 
-void ProbeGbs(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeGbs(const QByteArray& bytes, TMusicProbe& probe)
 {
     const TByteReader r(bytes);
     if (r.Size() <= 0x70) {
@@ -215,9 +215,9 @@ void ProbeGbs(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     }
     TMusicInfo& info = probe.Info;
     SetTracks(info, r.U8(0x04), r.U8(0x05) - 1);
-    info.Game = LegacyMetaText(bytes.mid(0x10, 32), codePage);
-    info.Author = LegacyMetaText(bytes.mid(0x30, 32), codePage);
-    const QString copyright = LegacyMetaText(bytes.mid(0x50, 32), codePage);
+    info.Game = LegacyMetaText(bytes.mid(0x10, 32));
+    info.Author = LegacyMetaText(bytes.mid(0x30, 32));
+    const QString copyright = LegacyMetaText(bytes.mid(0x50, 32));
     info.Year = FindYear(copyright);
     info.Maker = CleanMetaText(QString(copyright).remove(info.Year).remove(QStringLiteral("(C)")));
     info.System = QStringLiteral("Nintendo Game Boy");
@@ -262,7 +262,7 @@ void ProbeKss(const QByteArray& bytes, TMusicProbe& probe)
         info.Chips << QStringLiteral("YM2413");
 }
 
-void ProbeAy(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeAy(const QByteArray& bytes, TMusicProbe& probe)
 {
     const TByteReader r(bytes);
     if (r.Size() < 0x14) {
@@ -275,7 +275,7 @@ void ProbeAy(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     info.System = QStringLiteral("ZX Spectrum");
     info.Chips << QStringLiteral("AY-3-8912");
     if (const qsizetype author = AyPointer(r, 0x0C); author >= 0)
-        info.Author = LegacyMetaText(r.Zstring(author, 256), codePage);
+        info.Author = LegacyMetaText(r.Zstring(author, 256));
     const qsizetype table = AyPointer(r, 0x12);
     if (table < 0) {
         probe.Error = QStringLiteral("the AY song table lies outside the file");
@@ -287,7 +287,7 @@ void ProbeAy(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
             break;
         TSongInfo& song = info.Tracks[static_cast<size_t>(i)];
         if (const qsizetype name = AyPointer(r, entry); name >= 0)
-            song.Title = LegacyMetaText(r.Zstring(name, 256), codePage);
+            song.Title = LegacyMetaText(r.Zstring(name, 256));
         const qsizetype data = AyPointer(r, entry + 2);
         if (data >= 0 && r.Has(data, 8)) {
             // Lengths count 50 Hz frames; 0 means unknown.
@@ -299,7 +299,7 @@ void ProbeAy(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     }
 }
 
-void ProbeSap(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeSap(const QByteArray& bytes, TMusicProbe& probe)
 {
     const qsizetype binary = bytes.indexOf("\xFF\xFF");
     if (binary < 0 || binary + 6 > bytes.size()) {
@@ -322,7 +322,7 @@ void ProbeSap(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
                 v = v.mid(1);
             if (v.endsWith('"'))
                 v.chop(1);
-            return LegacyMetaText(v, codePage);
+            return LegacyMetaText(v);
         };
         if (tag == "AUTHOR")
             info.Author = quoted();
@@ -350,7 +350,7 @@ void ProbeSap(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     info.Chips << (stereo ? QStringLiteral("POKEY (x2)") : QStringLiteral("POKEY"));
 }
 
-void ProbeSpc(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeSpc(const QByteArray& bytes, TMusicProbe& probe)
 {
     const TByteReader r(bytes);
     // Header, 64 KB of RAM and the DSP registers.
@@ -364,8 +364,8 @@ void ProbeSpc(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     TSongInfo song;
     song.Loops = true;
     if (r.U8(0x23) == 26) {
-        song.Title = LegacyMetaText(bytes.mid(0x2E, 32), codePage);
-        info.Game = LegacyMetaText(bytes.mid(0x4E, 32), codePage);
+        song.Title = LegacyMetaText(bytes.mid(0x2E, 32));
+        info.Game = LegacyMetaText(bytes.mid(0x4E, 32));
         // ID666 comes as text or as binary; the text form has only digits (or padding) in its times.
         bool text = true;
         for (qsizetype at = 0xA9; at < 0xB1; ++at) {
@@ -376,12 +376,12 @@ void ProbeSpc(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
         if (text) {
             seconds = bytes.mid(0xA9, 3).replace('\0', "").trimmed().toInt();
             fade = bytes.mid(0xAC, 5).replace('\0', "").trimmed().toInt();
-            info.Author = LegacyMetaText(bytes.mid(0xB1, 32), codePage);
-            info.Year = FindYear(LegacyMetaText(bytes.mid(0x9E, 11), codePage));
+            info.Author = LegacyMetaText(bytes.mid(0xB1, 32));
+            info.Year = FindYear(LegacyMetaText(bytes.mid(0x9E, 11)));
         } else {
             seconds = static_cast<int>(r.Le16(0xA9) | uint32_t(r.U8(0xAB)) << 16);
             fade = static_cast<int>(std::min<uint32_t>(r.Le32(0xAC), 600000));
-            info.Author = LegacyMetaText(bytes.mid(0xB0, 32), codePage);
+            info.Author = LegacyMetaText(bytes.mid(0xB0, 32));
         }
         if (seconds > 0)
             song.LengthMs = std::min(seconds, 3599) * 1000;
@@ -391,7 +391,7 @@ void ProbeSpc(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     SetSingleSong(info, song);
 }
 
-void ProbeGym(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeGym(const QByteArray& bytes, TMusicProbe& probe)
 {
     const TByteReader r(bytes);
     constexpr qsizetype DataStart = 0x1AC;
@@ -405,9 +405,9 @@ void ProbeGym(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     }
     TMusicInfo& info = probe.Info;
     TSongInfo song;
-    song.Title = LegacyMetaText(bytes.mid(0x04, 32), codePage);
-    info.Game = LegacyMetaText(bytes.mid(0x24, 32), codePage);
-    const QString copyright = LegacyMetaText(bytes.mid(0x44, 32), codePage);
+    song.Title = LegacyMetaText(bytes.mid(0x04, 32));
+    info.Game = LegacyMetaText(bytes.mid(0x24, 32));
+    const QString copyright = LegacyMetaText(bytes.mid(0x44, 32));
     info.Year = FindYear(copyright);
     info.System = QStringLiteral("Sega Genesis/MegaDrive");
     info.Chips << QStringLiteral("YM2612") << QStringLiteral("SN76489");

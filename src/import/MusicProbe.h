@@ -12,6 +12,6 @@ inline constexpr qsizetype MaxMusicFileBytes = qsizetype(64) << 20;
 // The format the first bytes announce; Vgz for any gzip stream (ProbeMusic looks inside).
 TMusicFormat IdentifyMusic(const QByteArray& bytes);
 
-// Identifies the file and reads its metadata. Texts that are not UTF-8 or UTF-16 are read in
-// codePage. Never trusts a length or offset of the file.
-TMusicProbe ProbeMusic(const QByteArray& bytes, TCodePage codePage);
+// Identifies the file and reads its metadata. Each 8-bit text field is decoded by its own bytes
+// (LegacyMetaText). Never trusts a length or offset of the file.
+TMusicProbe ProbeMusic(const QByteArray& bytes);

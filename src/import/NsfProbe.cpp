@@ -56,7 +56,7 @@ QList<QByteArray> ChunkStrings(const QByteArray& chunk, int max)
 
 } // namespace
 
-void ProbeNsf(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeNsf(const QByteArray& bytes, TMusicProbe& probe)
 {
     const TByteReader r(bytes);
     TMusicInfo& info = probe.Info;
@@ -70,15 +70,15 @@ void ProbeNsf(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
         return;
     }
     SizeTracks(info, songs, r.U8(0x07) - 1);
-    info.Game = LegacyMetaText(bytes.mid(0x0E, 32), codePage);
-    info.Author = LegacyMetaText(bytes.mid(0x2E, 32), codePage);
-    SplitCopyright(info, LegacyMetaText(bytes.mid(0x4E, 32), codePage));
+    info.Game = LegacyMetaText(bytes.mid(0x0E, 32));
+    info.Author = LegacyMetaText(bytes.mid(0x2E, 32));
+    SplitCopyright(info, LegacyMetaText(bytes.mid(0x4E, 32)));
     SetNesHardware(info, r.U8(0x7B));
     for (TSongInfo& song : info.Tracks)
         song.Loops = true;
 }
 
-void ProbeNsfe(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
+void ProbeNsfe(const QByteArray& bytes, TMusicProbe& probe)
 {
     const TByteReader r(bytes);
     TMusicInfo& info = probe.Info;
@@ -131,17 +131,17 @@ void ProbeNsfe(const QByteArray& bytes, TCodePage codePage, TMusicProbe& probe)
     SizeTracks(info, songs, first);
     SetNesHardware(info, expansion);
     if (auth.size() > 0)
-        info.Game = LegacyMetaText(auth[0], codePage);
+        info.Game = LegacyMetaText(auth[0]);
     if (auth.size() > 1)
-        info.Author = LegacyMetaText(auth[1], codePage);
+        info.Author = LegacyMetaText(auth[1]);
     if (auth.size() > 2)
-        SplitCopyright(info, LegacyMetaText(auth[2], codePage));
+        SplitCopyright(info, LegacyMetaText(auth[2]));
     const TByteReader timeReader(times), fadeReader(fades);
     for (int i = 0; i < songs; ++i) {
         TSongInfo& song = info.Tracks[static_cast<size_t>(i)];
         song.Loops = true;
         if (i < labels.size())
-            song.Title = LegacyMetaText(labels[i], codePage);
+            song.Title = LegacyMetaText(labels[i]);
         if (timeReader.Has(i * 4, 4)) {
             const auto ms = static_cast<int32_t>(timeReader.Le32(i * 4));
             song.LengthMs = ms >= 0 ? ms : -1;

@@ -82,3 +82,65 @@ TEST(DecodeTextLines, DecodesEachLineOnItsOwnAndDropsAByteOrderMark)
     // A CR that does not end a line stays for the caller to judge.
     EXPECT_EQ(DecodeTextLines("a\rb\n", TCodePage::Western), QStringList{QStringLiteral("a\rb")});
 }
+
+// Header fields and playlist lines of rips name no encoding: each is decided by its own bytes.
+TEST(GuessTextEncoding, DecidesEachFieldByItsBytes)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        TTextGuess Guess;
+        const char* Text; // UTF-8
+    };
+    const Case cases[] = {
+        // Plain and well-formed UTF-8 stays UTF-8.
+        {"", TTextGuess::Utf8, ""},
+        {"Stage 1", TTextGuess::Utf8, "Stage 1"},
+        {"\xE3\x82\xAA\xE3\x83\xAA", TTextGuess::Utf8, "オリ"},
+        // Shift-JIS: kana rows, kanji pairs, half-width katakana runs.
+        {"\x83\x49\x83\x8A\x83\x57\x83\x69\x83\x8B\x8B\xC8", TTextGuess::ShiftJis, "オリジナル曲"},
+        {"BGM \x82\xCC\x82\xA4\x82\xBD 2", TTextGuess::ShiftJis, "BGM のうた 2"},
+        {"\x91\xE6\x31\x96\xCA", TTextGuess::ShiftJis, "第1面"}, // kanji whose second bytes are high
+        {"\x83\x49", TTextGuess::ShiftJis, "オ"},                // one kana on its own
+        {"\xC4\xDE\xD7\xBA\xDE\xDD", TTextGuess::ShiftJis, "ﾄﾞﾗｺﾞﾝ"},
+        {"\x81\x40\x93\xFA\x96\x7B", TTextGuess::ShiftJis, "\u3000日本"},
+        // Valid 1252 that Shift-JIS cannot read: a lead byte before a blank, at the end, or a
+        // user-defined or unassigned cell.
+        {"Caf\xE9", TTextGuess::Western, "Café"},
+        {"Caf\xE9 au lait", TTextGuess::Western, "Café au lait"},
+        {"M\xF6tley Cr\xFC\x65", TTextGuess::Western, "Mötley Crüe"},
+        {"na\xEFve", TTextGuess::Western, "naïve"},
+        {"\x93Quoted\x94", TTextGuess::Western, "“Quoted”"},
+        {"\x80 5", TTextGuess::Western, "€ 5"},
+        // Both readings are well-formed; Western text keeps its accented letters apart between
+        // ASCII, so these stay 1252 (Shift-JIS would give a rare kanji or a lone katakana).
+        {"Pok\xE9mon", TTextGuess::Western, "Pokémon"},
+        {"Stra\xDF\x65", TTextGuess::Western, "Straße"},
+        {"CAF\xC9", TTextGuess::Western, "CAFÉ"},
+        {"\x8Akoda", TTextGuess::Western, "Škoda"},
+        {"\x91Til Dawn", TTextGuess::Western, "‘Til Dawn"},
+        // Both well-formed, but two high bytes side by side: Japanese text puts its bytes in
+        // pairs and runs, accented Western letters rarely stand together.
+        {"\xC9\xC8", TTextGuess::ShiftJis, "ﾉﾈ"},
+        // A byte 1252 leaves undefined next to a Shift-JIS reading.
+        {"A\x90\x41", TTextGuess::ShiftJis, "A植"},
+        // Neither: a lone lead byte at the end; 1252 keeps what it can.
+        {"ok\x83", TTextGuess::Western, "okƒ"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GuessTextEncoding(c.Bytes.constData(), c.Bytes.size()), c.Guess)
+            << c.Bytes.toHex().constData();
+        EXPECT_EQ(DecodeGuessedText(c.Bytes), QString::fromUtf8(c.Text)) << c.Bytes.toHex().constData();
+    }
+}
+
+TEST(GuessTextEncoding, LinesAreGuessedOneByOne)
+{
+    const QByteArray bytes = "\xEF\xBB\xBF"
+                             "# @TITLE \x83\x49\x83\x8A\x83\x57\x83\x69\x83\x8B\r\n"
+                             "a.nsf::NSF,1,Caf\xE9\r\n"
+                             "b.nsf::NSF,2,\xE6\x9B\xB2\n";
+    const QStringList expected{QString::fromUtf8("# @TITLE オリジナル"),
+                               QString::fromUtf8("a.nsf::NSF,1,Café"), QString::fromUtf8("b.nsf::NSF,2,曲")};
+    EXPECT_EQ(DecodeGuessedTextLines(bytes), expected);
+}

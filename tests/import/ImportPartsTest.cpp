@@ -21,7 +21,7 @@ TEST(M3uPlaylist, ExtendedFields)
                             "adv.kss::KSS,4,Zero based\r\n"
                             "adv.nsf::NSF,0,Invalid track\r\n"
                             "plain song.vgm\r\n";
-    const TM3uPlaylist list = ParseM3u(text, TCodePage::Western);
+    const TM3uPlaylist list = ParseM3u(text);
     EXPECT_EQ(list.Game, QStringLiteral("Ostrel Adventure"));
     EXPECT_EQ(list.Artist, QStringLiteral("B. Chiptune"));
     ASSERT_EQ(list.Entries.size(), 5u);
@@ -47,6 +47,23 @@ TEST(M3uPlaylist, ExtendedFields)
     EXPECT_EQ(list.Entries[3].Track, 4);
     EXPECT_EQ(list.Entries[4].File, QStringLiteral("plain song.vgm"));
     EXPECT_EQ(list.Entries[4].Track, -1);
+}
+
+// Playlists of Japanese rips are written in Shift-JIS; each line decides its own encoding, so one
+// line in 1252 or UTF-8 does not spoil the others.
+TEST(M3uPlaylist, ShiftJisTitlesAreReadWhateverTheSystemCodePage)
+{
+    const QByteArray text = "# @TITLE \x83\x49\x83\x58\x83\x67\x83\x8C\x83\x8B\r\n" // オストレル
+                            "game.hes::HES,$01,\x83\x49\x83\x8A\x83\x57\x83\x69\x83\x8B\x8B\xC8,1:30,,5\r\n"
+                            "game.hes::HES,$02,Caf\xE9 Stage,0:45\r\n"
+                            "game.kss::KSS,3,\xE6\x9B\xB2 3,0:30\r\n";
+    const TM3uPlaylist list = ParseM3u(text);
+    EXPECT_EQ(list.Game, QString::fromUtf8("オストレル"));
+    ASSERT_EQ(list.Entries.size(), 3u);
+    EXPECT_EQ(list.Entries[0].Title, QString::fromUtf8("オリジナル曲"));
+    EXPECT_EQ(list.Entries[0].LengthMs, 90000);
+    EXPECT_EQ(list.Entries[1].Title, QString::fromUtf8("Café Stage"));
+    EXPECT_EQ(list.Entries[2].Title, QString::fromUtf8("曲 3"));
 }
 
 TEST(M3uPlaylist, Times)

@@ -89,7 +89,7 @@ protected:
                   0);
     }
 
-    TImportReport Import() { return TMusicImporter(Paths, TCodePage::Western).Import(Root); }
+    TImportReport Import() { return TMusicImporter(Paths).Import(Root); }
 
     QTemporaryDir FDir;
     QString Root, App;
@@ -238,9 +238,8 @@ TEST_F(MusicImporterTest, ACancelKeepsWhatWasWrittenInTheCatalogue)
 {
     // Cancel once the playlist of the second folder is read: the first folder's games are written.
     std::atomic<bool> cancel{false};
-    const TImportReport report = TMusicImporter(Paths, TCodePage::Western)
-                                     .Import(
-                                         Root, [&](int done, int) { cancel = done >= 3; }, &cancel);
+    const TImportReport report = TMusicImporter(Paths).Import(
+        Root, [&](int done, int) { cancel = done >= 3; }, &cancel);
     EXPECT_TRUE(report.Cancelled);
     ASSERT_EQ(report.NewSets(), QStringList({QStringLiteral("pocketo_2"), QStringLiteral("ostrelr_2")}));
     EXPECT_TRUE(report.Summary().endsWith(QStringLiteral("; cancelled.")));

@@ -9,7 +9,7 @@ namespace {
 
 TMusicProbe Probe(const QByteArray& bytes)
 {
-    return ProbeMusic(bytes, TCodePage::Western);
+    return ProbeMusic(bytes);
 }
 
 TEST(MusicProbe, VgmGivesItsGd3TextsChipsAndLength)
@@ -81,9 +81,9 @@ TEST(MusicProbe, NsfHeaderTexts)
     EXPECT_EQ(info.DefaultTrack, 2);
 }
 
-TEST(MusicProbe, NsfLegacyTextIsReadInTheCodePage)
+TEST(MusicProbe, NsfWesternTextEndsAtItsNul)
 {
-    // 0xE9 is "é" in the Western code page; a NUL ends the field wherever it is.
+    // 0xE9 is "é" in 1252 and no Shift-JIS character here; a NUL ends the field wherever it is.
     const TMusicProbe probe = Probe(MakeNsf("Caf\xE9\0junk", "", "", 1, 1));
     ASSERT_TRUE(probe.IsOk());
     EXPECT_EQ(probe.Info.Game, QStringLiteral("Café"));
@@ -196,6 +196,70 @@ TEST(MusicProbe, AyHeaderTexts)
     EXPECT_EQ(probe.Info.Tracks[0].Title, QStringLiteral("Ostrel Tune"));
     EXPECT_EQ(probe.Info.Tracks[0].LengthMs, 60000);
     EXPECT_EQ(probe.Info.Tracks[0].FadeMs, 2000);
+}
+
+// Japanese rips carry their texts in Shift-JIS whatever the code page of the machine that imports
+// them; Western rips carry 1252 and newer ones UTF-8. Every 8-bit header field decides for itself.
+TEST(MusicProbe, EveryHeaderTextIsDecodedByItsOwnBytes)
+{
+    const QByteArray sjis("\x83\x49\x83\x8A\x83\x57\x83\x69\x83\x8B\x8B\xC8"); // オリジナル曲
+    const QString japanese = QString::fromUtf8("オリジナル曲");
+    const QByteArray western("Pok\xE9mon");
+    const QByteArray utf8("\xE6\x9B\xB2 2"); // 曲 2
+
+    TNsfeSpec nsfe;
+    nsfe.Game = sjis, nsfe.Artist = western, nsfe.Songs = 2, nsfe.Titles = {sjis, utf8};
+    QByteArray spc(0x10200, '\0');
+    spc.replace(0, 33, "SNES-SPC700 Sound File Data v0.30");
+    spc[0x23] = 26;
+    spc.replace(0x2E, sjis.size(), sjis);
+    spc.replace(0x4E, western.size(), western);
+    QByteArray gym("GYMX", 4);
+    gym.resize(0x1AC, '\0');
+    gym.replace(0x04, sjis.size(), sjis);
+    gym.replace(0x24, utf8.size(), utf8);
+    gym += '\0';
+    const QByteArray sap = "SAP\r\nAUTHOR \"" + western + "\"\r\nNAME \"" + sjis + "\"\r\n" +
+                           QByteArray("\xFF\xFF\x00\x20\x01\x20\x60\x60", 8);
+    // An AY whose author is 1252 and whose one song is named in Shift-JIS.
+    QByteArray ay("ZXAYEMUL", 8);
+    ay.resize(0x14, '\0');
+    const auto pointer = [&](int at, int target) {
+        ay[at] = char(((target - at) >> 8) & 0xFF);
+        ay[at + 1] = char((target - at) & 0xFF);
+    };
+    pointer(0x0C, ay.size());
+    ay += western + '\0';
+    pointer(0x12, ay.size());
+    const int table = ay.size();
+    ay += QByteArray(4, '\0');
+    pointer(table, ay.size());
+    ay += sjis + '\0';
+
+    const struct
+    {
+        const char* Format;
+        QByteArray Bytes;
+        QString Game, Author, FirstTitle, SecondTitle;
+    } cases[] = {
+        {"NSF", MakeNsf(sjis, western, "", 1, 1), japanese, QString::fromUtf8("Pokémon"), {}, {}},
+        {"NSFE", MakeNsfe(nsfe), japanese, QString::fromUtf8("Pokémon"), japanese, QString::fromUtf8("曲 2")},
+        {"GBS", MakeGbs(utf8, sjis, "", 1, 1), QString::fromUtf8("曲 2"), japanese, {}, {}},
+        {"SAP", sap, japanese, QString::fromUtf8("Pokémon"), {}, {}},
+        {"AY", ay, {}, QString::fromUtf8("Pokémon"), japanese, {}},
+        {"SPC", spc, QString::fromUtf8("Pokémon"), {}, japanese, {}},
+        {"GYM", gym, QString::fromUtf8("曲 2"), {}, japanese, {}},
+    };
+    for (const auto& c : cases) {
+        const TMusicProbe probe = Probe(c.Bytes);
+        ASSERT_TRUE(probe.IsOk()) << c.Format << ": " << probe.Error.toStdString();
+        EXPECT_EQ(probe.Info.Game, c.Game) << c.Format;
+        EXPECT_EQ(probe.Info.Author, c.Author) << c.Format;
+        ASSERT_FALSE(probe.Info.Tracks.empty()) << c.Format;
+        EXPECT_EQ(probe.Info.Tracks[0].Title, c.FirstTitle) << c.Format;
+        if (probe.Info.Tracks.size() > 1)
+            EXPECT_EQ(probe.Info.Tracks[1].Title, c.SecondTitle) << c.Format;
+    }
 }
 
 TEST(MusicProbe, OtherFormatsAreKnownByTheirContent)
