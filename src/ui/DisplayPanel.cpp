@@ -156,10 +156,18 @@ void TDisplayPanel::SetIncremental(bool on)
     FFullPending = true;
 }
 
+TDisplayPanel::TThemeStamp TDisplayPanel::ThemeStamp() const
+{
+    return {{FTheme.BackBitmap.cacheKey(), FTheme.DigitsBitmap.cacheKey(), FTheme.DigitsAlpha.cacheKey(),
+             FTheme.IconsBitmap.cacheKey(), FTheme.LevelBitmap.cacheKey()},
+            FTheme.Values};
+}
+
 bool TDisplayPanel::AtRest() const
 {
-    return !FFullPending && FLastKey.Meter == std::array<int, 4>{} && FLevels.VULevelL.load() == 0 &&
-           FLevels.VULevelR.load() == 0 && FTitleRow.AtRest(FTexts.GameTitle, FSettings.KeepScroll) &&
+    return !FFullPending && ThemeStamp() == FShownTheme && FLastKey.Meter == std::array<int, 4>{} &&
+           FLevels.VULevelL.load() == 0 && FLevels.VULevelR.load() == 0 &&
+           FTitleRow.AtRest(FTexts.GameTitle, FSettings.KeepScroll) &&
            FSongRow.AtRest(FPlayer.SongLine, FSettings.KeepScroll);
 }
 
@@ -214,6 +222,12 @@ void TDisplayPanel::DrawDisplay(bool advance)
     FSongRow.LastText = FPlayer.SongLine;
 
     TFrameKey key = KeyOf(title, song);
+    // The changes of a tick are drawn over the last frame's pictures; under a new theme nothing of
+    // that frame may stay.
+    if (TThemeStamp theme = ThemeStamp(); !(theme == FShownTheme)) {
+        FShownTheme = std::move(theme);
+        FFullPending = true;
+    }
     // A redraw that was asked for (a click, a new theme) or a new size composes everything; a tick
     // composes only what changed, and nothing when nothing did.
     if (!FIncremental || !advance || FFullPending) {

@@ -75,6 +75,15 @@ private:
 
         bool operator==(const TFrameKey&) const = default;
     };
+    // What of the theme a frame was composed from: the bitmaps by their cache keys, which change
+    // with every new or modified image, and the values. A theme applied at run time changes it.
+    struct TThemeStamp
+    {
+        std::array<qint64, 5> Bitmaps{};
+        TThemeValues Values;
+
+        bool operator==(const TThemeStamp&) const = default;
+    };
     // The parts of the view that carry texts, each restored and drawn as a whole.
     enum TTextArea
     {
@@ -93,6 +102,7 @@ private:
     };
 
     void EnsureView();
+    TThemeStamp ThemeStamp() const;
     void UpdateFonts();
     TFrameKey KeyOf(const TScrollDraw& title, const TScrollDraw& song) const;
     void ComposeBase(const TFrameKey& key);
@@ -128,6 +138,9 @@ private:
     QImage FBase32;
     QImage FBackView;
     TFrameKey FLastKey;
+    // The caches above (the scaled background above all) belong to this theme; another theme
+    // makes the next frame a whole one.
+    TThemeStamp FShownTheme;
     bool FFullPending = true;
     bool FIncremental = true;
     // Taken without waiting by the composition and by the paint event; whoever finds it taken

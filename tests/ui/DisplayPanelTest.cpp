@@ -7,7 +7,9 @@
 #include "TestImages.h"
 #include "ThemeLoader.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -284,6 +286,79 @@ TEST_P(DisplayChangesTest, ChangedPartsGiveTheWholeFrame)
     FChanges.DrawDisplay(false);
     Tick(30, 10);
     EXPECT_EQ(Differences(), 0);
+}
+
+namespace {
+
+class TNoThemeHost : public IThemeHost
+{
+public:
+    void ApplyThemeColors(const TThemeValues&) override {}
+};
+
+// A theme folder unlike the built-in theme everywhere: patterned bitmaps, its own colours and
+// wider digit cells.
+void WriteTheme(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile ini(folder + QStringLiteral("/colors.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("TB_DESCCOLOR:=EBFA78\r\nTB_SONGCOLOR:=FFCD96\r\nIB_LABELCOLOR:=A5AA3C\r\n"
+              "IB_DESCCOLOR:=F0EBC8\r\nDIGIT_WIDTH:=17\r\nCOLON_WIDTH:=9\r\n");
+    const struct
+    {
+        const char* File;
+        int W, H, Seed;
+    } bitmaps[] = {{"back.bmp", 376, 159, 40},
+                   {"digits.bmp", 17 * 22 + 9, 22, 90},
+                   {"alpha.bmp", 17 * 22 + 9, 22, 150},
+                   {"icons.bmp", 132, 28, 200},
+                   {"level.bmp", 60, 145, 230}};
+    for (const auto& b : bitmaps)
+        ASSERT_TRUE(
+            Pattern24(b.W, b.H, b.Seed).save(folder + QLatin1Char('/') + QLatin1String(b.File), "BMP"));
+}
+
+} // namespace
+
+// The user picks another theme while a song plays, and later the built-in one again: the tick
+// after each switch shows the whole panel in the new theme, though most ticks only move the meter.
+TEST_P(DisplayChangesTest, ThemeSwitchedWhilePlayingGivesTheWholeFrame)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    WriteTheme(appDir + QStringLiteral("themes/Night"));
+    QString themeName;
+    TNoThemeHost host;
+    const auto apply = [&](const QString& name) {
+        TThemeLoader loader(FTheme, themeName, host, appDir, TCodePage::Western);
+        ASSERT_TRUE(loader.Theme(name).isEmpty());
+        ASSERT_EQ(themeName, name);
+    };
+    FTexts.GameTitle = QStringLiteral("Thunder Harbor Racing");
+    FPlayer.SongLine = QStringLiteral("#12 Night Drive");
+    FTexts.InfoMaker = QStringLiteral("Ostrel Test Works");
+    FTexts.InfoSystem = QStringLiteral("Arcade system board");
+    FPlayer.CurSong = 12;
+    FPlayer.StatusIcon = siPlaying;
+    FPlayer.TimeMinText = QStringLiteral("01");
+    FPlayer.TimeSecText = QStringLiteral("27");
+
+    // Switches between ticks whose only change is the meter, and between ticks whose digits change.
+    const struct
+    {
+        int Tick;
+        const char* Theme;
+    } switches[] = {{20, "Night"}, {40, ""}, {60, "Night"}, {61, ""}, {80, "Night"}};
+    for (int tick = 0; tick < 100; ++tick) {
+        for (const auto& s : switches)
+            if (s.Tick == tick)
+                apply(QLatin1String(s.Theme));
+        if (tick >= 60)
+            FPlayer.TimeSecText = QString::asprintf("%.2d", tick % 60);
+        Tick(10 + tick % 3, 20 - tick % 2);
+        ASSERT_EQ(Differences(), 0) << "tick " << tick << " under theme \"" << themeName.toStdString() << '"';
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, DisplayChangesTest, ::testing::Values(1.0, 2.0, 1.5, 0.75));

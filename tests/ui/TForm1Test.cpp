@@ -5,6 +5,7 @@
 #include "TMainButton.h"
 #include "TPaintBox.h"
 #include "TVolumeBox.h"
+#include "TestImages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -346,6 +347,70 @@ TEST(TForm1Test, ContextMenuStartsWithTheThemeSubmenu)
     form.PopupMenu1Popup();
     EXPECT_FALSE(form.ThemeMenu()->actions()[0]->isChecked());
     EXPECT_TRUE(form.ThemeMenu()->actions()[1]->isChecked());
+}
+
+namespace {
+
+// A theme unlike the built-in one in every bitmap and every text colour.
+void WritePatternTheme(const QString& appDir, const QString& name)
+{
+    const QString folder = appDir + QStringLiteral("themes/") + name + QLatin1Char('/');
+    QDir().mkpath(folder);
+    QFile ini(folder + QStringLiteral("colors.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("MW_FRAMECOLOR:=18100C\r\nTB_DESCCOLOR:=EBFA78\r\nTB_SONGCOLOR:=FFCD96\r\n"
+              "IB_LABELCOLOR:=A5AA3C\r\nIB_DESCCOLOR:=F0EBC8\r\n");
+    const struct
+    {
+        const char* File;
+        int W, H, Seed;
+    } bitmaps[] = {{"back.bmp", 376, 159, 40},
+                   {"digits.bmp", 415, 22, 90},
+                   {"alpha.bmp", 415, 22, 150},
+                   {"icons.bmp", 132, 28, 200},
+                   {"level.bmp", 60, 145, 230}};
+    for (const auto& b : bitmaps)
+        ASSERT_TRUE(Pattern24(b.W, b.H, b.Seed).save(folder + QLatin1String(b.File), "BMP"));
+}
+
+} // namespace
+
+// The user picks a theme from the context menu while a song plays, then "<Default>" again: the
+// very next tick, which moves only the meter, shows the whole panel in the theme picked, as a
+// full redraw of the same moment does.
+TEST(TForm1Test, ThemePickedAtRunTimeRedrawsTheWholePanelAtTheNextTick)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    WritePatternTheme(appDir, QStringLiteral("Night"));
+    for (const double ratio : {1.0, 2.0}) {
+        TQuietForm1 form;
+        TQuietEvents events;
+        form.AttachEvents(events, events, events);
+        form.SetAppDir(appDir);
+        form.show();
+        FillDemoState(form);
+        form.DisplayPanel().ChangeScale(form.Panel()->size(), ratio);
+        for (int i = 0; i < 5; ++i)
+            form.DrawDisplay(true);
+        for (const QString& pick : {QStringLiteral("Night"), QStringLiteral("<Default>")}) {
+            form.PopupMenu1Popup();
+            QAction* item = nullptr;
+            for (QAction* action : form.ThemeMenu()->actions())
+                if (action->text() == pick)
+                    item = action;
+            ASSERT_NE(item, nullptr) << pick.toStdString();
+            item->trigger();
+            ASSERT_TRUE(form.Errors.isEmpty());
+            form.MeterLevels().VULevelL = 30;
+            form.StepMeter();
+            form.DrawDisplay(true);
+            const QImage tick = form.DisplayPanel().PanelView().copy();
+            form.DrawDisplay(false); // everything composed again, nothing moved
+            EXPECT_TRUE(tick == form.DisplayPanel().PanelView())
+                << "after picking " << pick.toStdString() << " at ratio " << ratio;
+        }
+    }
 }
 
 TEST(TForm1Test, ThemeColoursTheFrame)
