@@ -199,6 +199,25 @@ int main(int argc, char** argv)
                      "#000 タイトル", "#001 ステージ1 港の灯 <time=\"1:10\" fadeout=\"yes\">",
                      "#002 ボス 鉄の潮 <time=\"1:00\" fadeout=\"yes\" fadeoutlength=\"4\">",
                      "#003 エンディング 帰り道", "$end"});
+    // The Japanese mode reads lists/jp only: every demo set has its list there too, in UTF-8, which
+    // the reader recognises on any machine (a Shift-JIS list would read as 1252 outside Japan).
+    ok &= WriteText(run / "lists/jp/ostrunj.lst",
+                    {"// オストレル・ラン (日本版) (デモ)", "$version=2", "$default=0", "$main",
+                     "オストレル・ラン (日本版)", "#000 タイトル (日本版)",
+                     "#001 ステージ1 港の灯 <time=\"1:10\" fadeout=\"yes\">",
+                     "#002 ボス 鉄の潮 <time=\"1:00\" fadeout=\"yes\" fadeoutlength=\"4\">",
+                     "#003 エンディング 帰り道", "$end"});
+    ok &= WriteText(run / "lists/jp/psgquest.lst",
+                    {"// PSGクエスト (デモ)", "$version=2", "$default=0", "$main", "フィールド",
+                     "#000 ワールドマップ <time=\"1:00\" fadeout=\"yes\">",
+                     "#001 水晶の洞窟 <time=\"0:50\" fadeout=\"yes\" fadeoutlength=\"6\">", "イベント",
+                     "#002 勝利のファンファーレ", "$end"});
+    ok &= WriteText(run / "lists/jp/pocketbt.lst",
+                    {"// ポケットビート (デモ)", "$version=2", "$default=0", "$main",
+                     "#000 ポケットビートのテーマ <time=\"1:05\" fadeout=\"yes\">",
+                     "#001 雨のゲームセンター <time=\"0:55\" fadeout=\"yes\">",
+                     "#002 最終ステージ <time=\"1:00\" fadeout=\"yes\" fadeoutlength=\"3\">",
+                     "#003 スタッフロール", "$end"});
     ok &= WriteText(run / "lists/jp/om1.txt",
                     {"// Ostrel demo sets: ROM set name, Japanese title, sort key (TAB separated)",
                      "ostrun\tオストレル・ラン\tおすとれるらん",
