@@ -148,6 +148,7 @@ void TOptions::Apply(const TOptionsValues& v)
     s.SetRefreshRate(v.RefreshRate);
     FWindows.SetTimerInterval(s.TimerInterval);
     s.SetScrollSpeed(v.ScrollSpeed);
+    FWindows.SaveConfirmedSettings();
 }
 
 QString TOptions::RestartNotice() const

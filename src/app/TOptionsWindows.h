@@ -21,4 +21,7 @@ public:
     virtual void SetTimerInterval(int ms) = 0;
     // The box, owned by the dialog, that lists the changes waiting for a restart.
     virtual void ShowRestartNotice(const QString& text) = 0;
+    // The confirmed settings go to the settings file as soon as the dialog has closed (and keeps
+    // its page), not only at exit.
+    virtual void SaveConfirmedSettings() = 0;
 };

@@ -3,7 +3,9 @@
 
 #include "Catalog.h"
 #include "GameNamesFile.h"
+#include "MixerFile.h"
 #include "RomAudit.h"
+#include "RomStatusFile.h"
 #include "SafeFile.h"
 #include "m1snd.h"
 
@@ -15,7 +17,33 @@
 TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir, bool allowMultiInstance)
     : Engine(FWakingEngine), AppDir(appDir),
       MixerFiles(appDir + QStringLiteral("m1cfg"), *this, SystemCodePage()), MixerControl(Mixer, engine),
-      FWakingEngine(engine, FIdleWake), FAllowMultiInstance(allowMultiInstance)
+      FWakingEngine(engine, FIdleWake), FAllowMultiInstance(allowMultiInstance),
+      FKeptSettings(
+          KeepFilesDelays,
+          [this] {
+              return TKeptFile::TSnapshot{QString(), SettingsText(Settings), std::nullopt};
+          },
+          [this](const TKeptFile::TSnapshot&) {
+              return ::SaveSettings(AppDir, Settings, SettingsLoad, nullptr);
+          }),
+      FKeptRomStatus(
+          KeepFilesDelays,
+          [this] {
+              return TKeptFile::TSnapshot{QString(), RomStatusText(Catalog), std::nullopt};
+          },
+          [this](const TKeptFile::TSnapshot&) { return SaveRomStatus(Catalog, AppDir, nullptr); }),
+      // Keyed by the game the rows belong to, never by CurGame: see TMixerControl::RowsGame.
+      FKeptMixer(
+          KeepFilesDelays,
+          [this] {
+              const TMixerGame& game = MixerControl.RowsGame();
+              return TKeptFile::TSnapshot{QString::number(game.Index) + QLatin1Char(' ') + game.RomName,
+                                          FormatMixerFile(game.RomName, Mixer.MixerRows),
+                                          FormatMixerFile(game.RomName, MixerControl.BuiltRows())};
+          },
+          [this](const TKeptFile::TSnapshot&) {
+              return MixerFiles.WriteMixerFile(MixerControl.RowsGame(), Mixer, nullptr);
+          })
 {
 }
 
@@ -105,6 +133,32 @@ void TOstrelApp::SaveMixerFile()
 bool TOstrelApp::SaveSettings(QString* error)
 {
     return ::SaveSettings(AppDir, Settings, SettingsLoad, error);
+}
+
+void TOstrelApp::StartKeepingFiles()
+{
+    FKeptSettings.TakeBaseline();
+    FKeptRomStatus.TakeBaseline();
+    FKeptMixer.TakeBaseline();
+}
+
+void TOstrelApp::KeepFiles(qint64 now)
+{
+    FKeptSettings.Check(now);
+    FKeptRomStatus.Check(now);
+    // A load in progress changes the rows and the game; it saves the old game's file itself.
+    if (!Player.Loading)
+        FKeptMixer.Check(now);
+}
+
+void TOstrelApp::SaveSettingsNow(qint64 now)
+{
+    FKeptSettings.SaveNow(now);
+}
+
+int TOstrelApp::KeptFileWrites() const
+{
+    return FKeptSettings.Writes() + FKeptRomStatus.Writes() + FKeptMixer.Writes();
 }
 
 void TOstrelApp::WaitForIdleThreadEnd()

@@ -9,6 +9,7 @@
 #include "TEngine.h"
 #include "TIdleThread.h"
 #include "TIdleWakingEngine.h"
+#include "TKeptFile.h"
 #include "TMixerControl.h"
 #include "TMixerFiles.h"
 #include "TMixerMessages.h"
@@ -66,6 +67,20 @@ public:
     // shuts the engine down, once.
     void ShutdownEngine();
 
+    // While the program runs, the settings, the ROM status and the loaded game's mixer file follow
+    // the changes a few seconds behind, so that a kill or a power loss loses little: a check every
+    // KeepFilesInterval compares what each file would hold with what it holds and writes it once
+    // the changes settle. The saves at exit stay as they are. GUI thread.
+    static constexpr int KeepFilesInterval = 1000; // ms
+    static constexpr TDeferredSave::TDelays KeepFilesDelays{1000, 2000};
+    // At the end of the start-up, once every file has been read: what they hold now.
+    void StartKeepingFiles();
+    // The periodic check at now (Clock's ms). The window places must be in the settings already.
+    void KeepFiles(qint64 now);
+    // After the Options dialog's OK: the settings are written at once when they changed.
+    void SaveSettingsNow(qint64 now);
+    int KeptFileWrites() const;
+
     // The engine's events go to the player's event handling. May run on any thread.
     int OnEngineEvent(int event, void* data, int value) override;
     void SetEventHandler(TEngineEventHandler* handler) { FEventHandler = handler; }
@@ -116,4 +131,7 @@ private:
     std::unique_ptr<TIdleThread> FIdleThread;
     bool FThreadOn = false;
     bool FEngineStarted = false;
+    TKeptFile FKeptSettings;
+    TKeptFile FKeptRomStatus;
+    TKeptFile FKeptMixer;
 };

@@ -127,6 +127,11 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     FForms.Mixer.Mover().SetHandler(&FSnapper.MixerHandler());
 
     FCreatingForms = false;
+    // Every file has been read: from here on the settings, the ROM status and the mixer file follow
+    // the changes while the program runs.
+    FApp.StartKeepingFiles();
+    FKeepFilesTimer.setInterval(TOstrelApp::KeepFilesInterval);
+    connect(&FKeepFilesTimer, &QTimer::timeout, this, &TWindowHost::KeepFiles);
 }
 
 TWindowHost::~TWindowHost()
@@ -197,6 +202,7 @@ void TWindowHost::FormShown()
     if (s.ShowMixer)
         FForms.Mixer.show();
     FTimer1.start();
+    FKeepFilesTimer.start();
     FApp.StartIdleThread();
     ApplyAlwaysOnTop(s.AlwaysOnTop);
 }
@@ -204,6 +210,7 @@ void TWindowHost::FormShown()
 void TWindowHost::FormClose()
 {
     FTimer1.stop();
+    FKeepFilesTimer.stop();
     FApp.StopService();
     FApp.SaveMixerFile();
     StoreWindowGeometry();
@@ -470,6 +477,12 @@ void TWindowHost::StoreWindowGeometry()
     FForms.TrackList.StoreSettings();
 }
 
+void TWindowHost::KeepFiles()
+{
+    StoreWindowGeometry();
+    FApp.KeepFiles(FApp.Clock.Now());
+}
+
 void TWindowHost::Timer1Timer()
 {
     FCore.PlayTimer.Timer1Timer();
@@ -656,6 +669,20 @@ void TWindowHost::SetTimerInterval(int ms)
 void TWindowHost::ShowRestartNotice(const QString& text)
 {
     QMessageBox::information(&FForms.Options, OptionsTexts::RestartCaption, text);
+}
+
+void TWindowHost::SaveConfirmedSettings()
+{
+    // Queued: the dialog stores its page as it closes, after OK has applied the values.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!FKeepFilesTimer.isActive())
+                return; // the program is ending; the save at exit writes them
+            StoreWindowGeometry();
+            FApp.SaveSettingsNow(FApp.Clock.Now());
+        },
+        Qt::QueuedConnection);
 }
 
 void TWindowHost::ToggleNormalize()

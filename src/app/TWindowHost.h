@@ -141,6 +141,7 @@ public:
     void DeleteTrayIcon() override;
     void SetTimerInterval(int ms) override;
     void ShowRestartNotice(const QString& text) override;
+    void SaveConfirmedSettings() override;
 
     QTimer& Timer1() { return FTimer1; }
     TPlayerCore& Core() { return FCore; }
@@ -152,6 +153,8 @@ private:
     // The second half of the first showing, once the main window is on screen.
     void FormShown();
     void Timer1Timer();
+    // The periodic check that keeps the program's files up to date while it runs.
+    void KeepFiles();
     void SetTimer1Rate(int interval);
     // Any key or click brings the display timer back to its full rate.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -170,6 +173,7 @@ private:
     TTrackListControl FTrackListControl;
     TOptions FOptions;
     QTimer FTimer1;
+    QTimer FKeepFilesTimer;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;

@@ -9,8 +9,9 @@ TMixerControl::TMixerControl(TMixerState& state, TEngine& engine) : FState(state
 
 void TMixerControl::ResetRows(const TMixerGame& game)
 {
-    FGameLoaded = game.Index != -1;
+    FRowsGame = game;
     BuildMixerRows(FEngine, game, FState);
+    FBuiltRows = FState.MixerRows;
 }
 
 void TMixerControl::SendLevel(const TMixer& row, int level)
@@ -50,7 +51,7 @@ void TMixerControl::RestoreDefaults()
 
 bool TMixerControl::CanRestoreDefaults() const
 {
-    if (!FGameLoaded)
+    if (FRowsGame.Index == -1)
         return false;
     for (const TMixer& r : FState.MixerRows)
         if (r.Level != r.DefLev || !r.Enabled)

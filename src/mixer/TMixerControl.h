@@ -24,6 +24,11 @@ public:
     bool CanRestoreDefaults() const;
 
     const std::vector<TMixer>& Rows() const { return FState.MixerRows; }
+    // The game the rows were built for. During a load the program's CurGame is already the new
+    // game while the rows are still the old one's: what is saved from the rows must name this one.
+    const TMixerGame& RowsGame() const { return FRowsGame; }
+    // The rows as ResetRows built them, before any change by the user.
+    const std::vector<TMixer>& BuiltRows() const { return FBuiltRows; }
     int RowCount() const { return int(FState.MixerRows.size()); }
 
 private:
@@ -32,5 +37,6 @@ private:
 
     TMixerState& FState;
     TEngine& FEngine;
-    bool FGameLoaded = false;
+    TMixerGame FRowsGame;
+    std::vector<TMixer> FBuiltRows;
 };

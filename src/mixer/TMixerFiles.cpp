@@ -60,15 +60,25 @@ void TMixerFiles::LoadMixerFile(const TMixerGame& game, TMixerState& state)
 
 void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state)
 {
+    QString error;
+    if (!WriteMixerFile(game, state, &error))
+        FMessages.ShowMixerFileError(error);
+}
+
+bool TMixerFiles::WriteMixerFile(const TMixerGame& game, const TMixerState& state, QString* error)
+{
     if (game.Index == -1)
-        return;
+        return true;
     const QByteArray bytes = FormatMixerFile(game.RomName, state.MixerRows);
     const QString path = GameFilePath(game.RomName);
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     if (path.isEmpty()) {
         // Only worth a word when there was something to keep.
-        if (!bytes.isEmpty())
-            FMessages.ShowMixerFileError(MixerTexts::BadRomName.arg(game.RomName));
-        return;
+        return bytes.isEmpty() || fail(MixerTexts::BadRomName.arg(game.RomName));
     }
 
     // A folder that cannot be made shows up as the file's failure below, in the same one message.
@@ -76,17 +86,16 @@ void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state
     if (bytes.isEmpty()) {
         QFile file(path);
         if (file.exists() && !file.remove())
-            FMessages.ShowMixerFileError(
-                MixerTexts::DeleteFailed.arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
+            return fail(MixerTexts::DeleteFailed.arg(QDir::toNativeSeparators(path), file.errorString()));
+        return true;
     }
 
     // Written beside the old file and renamed over it, so a crash or a full disk never leaves a
     // cut-off file behind.
     QString reason;
     if (SaveFileAtomically(path, bytes, &reason))
-        return;
+        return true;
     if (!folderReady)
         reason = MixerTexts::FolderFailed.arg(QDir::toNativeSeparators(FFolder));
-    FMessages.ShowMixerFileError(MixerTexts::WriteFailed.arg(QDir::toNativeSeparators(path), reason));
+    return fail(MixerTexts::WriteFailed.arg(QDir::toNativeSeparators(path), reason));
 }

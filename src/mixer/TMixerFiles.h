@@ -24,6 +24,9 @@ public:
     // Writes the game's file from MixerRows, or deletes it when every row is at its defaults.
     // Nothing for no game. A failure is reported once and never stops the caller.
     void SaveMixerFile(const TMixerGame& game, const TMixerState& state);
+    // The same without a message: false with the reason in words. For the saves while the program
+    // runs, which must not interrupt the user with a box at every retry.
+    bool WriteMixerFile(const TMixerGame& game, const TMixerState& state, QString* error);
 
     // The game's file, or empty when the ROM set name cannot name a file inside the folder.
     QString GameFilePath(const QString& romName) const;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -141,6 +142,24 @@ TEST_F(OptionsHostTest, OkAppliesToThePlayerTheDisplayAndTheEngine)
                                             {"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}},
                                             {"SetOption", M1_OPT_KEEP_NORMALIZE, 1, 0, 0, {}}};
     EXPECT_EQ(options, expected);
+}
+
+// A kill right after OK must not lose what was confirmed: the file is written as the dialog closes,
+// with the page it closed on.
+TEST_F(OptionsHostTest, OkWritesTheSettingsFileAtOnce)
+{
+    ASSERT_TRUE(ShowModal(
+        [this] {
+            FForm4->findChild<QTabWidget*>()->setCurrentIndex(1);
+            Child<QCheckBox>("CheckBox3")->setChecked(false);
+        },
+        "btnOK"));
+    QCoreApplication::processEvents();
+    QFile file(FAppDir + SettingsFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\r\nPEAKS:=OFF\r\n"));
+    EXPECT_TRUE(text.contains("\r\nOPTION_TAB:=1\r\n"));
 }
 
 TEST_F(OptionsHostTest, CancelReturnsFalseAndChangesNothing)

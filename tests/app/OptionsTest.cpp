@@ -62,6 +62,15 @@ TEST_F(OptionsTest, ShowingThenOkWithoutChangesKeepsEverySetting)
     EXPECT_DOUBLE_EQ(FSettings.ScrollStep, 1.4);
 }
 
+TEST_F(OptionsTest, OkAsksForTheSettingsToBeWrittenOnceWhenEverythingIsApplied)
+{
+    FOptions.Load();
+    EXPECT_EQ(FWindows.Saves, 0); // showing and cancelling write nothing
+    Confirm([](TOptionsValues& v) { v.Peaks = false; });
+    EXPECT_EQ(FWindows.Saves, 1);
+    EXPECT_FALSE(FSettings.Peaks);
+}
+
 TEST_F(OptionsTest, ControlsShowTheSettings)
 {
     FSettings.DefaultPlayTime = 3 * 60000 + 7000;

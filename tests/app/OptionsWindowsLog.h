@@ -24,6 +24,8 @@ public:
         Calls << QStringLiteral("ShowRestartNotice");
         Notices << text;
     }
+    // Kept apart from Calls, which list what OK changes in the other windows.
+    void SaveConfirmedSettings() override { ++Saves; }
 
     // The calls that depend on what changed (the timer interval is set on every OK).
     QStringList Changes() const
@@ -37,4 +39,5 @@ public:
     QStringList Calls;
     QStringList Notices;
     bool TrayShown = false;
+    int Saves = 0;
 };
