@@ -22,6 +22,10 @@ unsigned Le16(const std::vector<uint8_t>& d, size_t at)
 constexpr uint32_t MinClock = 10000;
 constexpr uint32_t MaxPsgClock = 8000000;
 constexpr uint32_t MaxFmClock = 10000000;
+// The top bits of a clock field are flags (bit 30: a second chip of the kind, bit 31: a variant of
+// the chip), and libgme leaves them out of the clock: such files play the first chip.
+constexpr uint32_t ClockMask = 0x3FFFFFFF;
+constexpr uint32_t DualChip = 0x40000000;
 
 std::string Join(const std::vector<std::string>& names)
 {
@@ -36,10 +40,12 @@ std::string Join(const std::vector<std::string>& names)
 struct TVgmWalk
 {
     const std::vector<uint8_t>& D;
-    uint64_t PcmPos = 0;
-    uint64_t PcmBase = 0;
-    bool HasPcm = false;
-    bool Seeked = false;
+    // libgme reads samples from byte 0x40 of the file, and seeks from there, until a data block
+    // says otherwise (whatever the header's data offset); a data block moves only the seek base.
+    // Rips that play their first block without a seek rely on it, as the block usually stands at
+    // 0x40: they hear its header bytes first, then its samples.
+    uint64_t PcmPos = 0x40;
+    uint64_t PcmBase = 0x40;
 
     // Walks [from, the end mark); waits counts the samples waited; error says what is wrong.
     std::string Walk(uint64_t from, uint64_t* endMark, uint64_t* waits, bool* seeks, bool* reads)
@@ -57,24 +63,18 @@ struct TVgmWalk
                 const uint64_t block = Le32(D, pos + 3);
                 if (pos + 7 + block > size)
                     return "a VGM data block runs past the end of the file";
-                if (D[pos + 2] == 0x00) {
-                    HasPcm = true; // seeks count from here on; the read pointer stays
-                    PcmBase = pos + 7;
-                }
+                if (D[pos + 2] == 0x00)
+                    PcmBase = pos + 7; // seeks count from here on; the read pointer stays
                 length = 7 + block;
             } else if (cmd == 0xE0) {
                 if (pos + 5 > size)
                     return "a VGM command is cut off";
-                if (!HasPcm)
-                    return "a VGM sample seek comes before any sample data";
                 PcmPos = PcmBase + Le32(D, pos + 1);
                 if (PcmPos > size)
                     return "a VGM sample seek points past the end of the file";
-                *seeks = Seeked = true;
+                *seeks = true;
                 length = 5;
             } else if (cmd >= 0x80 && cmd <= 0x8F) {
-                if (!Seeked)
-                    return "VGM sample data is read before any sample seek";
                 if (PcmPos >= size)
                     return "the VGM sample data is read past the end of the file";
                 ++PcmPos;
@@ -130,12 +130,22 @@ std::string CheckVgm(const std::vector<uint8_t>& d, std::vector<std::string>& wa
 
     // Chips: libgme emulates the SN76489 and the YM2612 (before version 1.10 the YM2413 field
     // names the FM chip, which libgme then takes for a YM2612 when it sees its commands).
-    const uint32_t psg = Le32(d, 0x0C);
-    const uint32_t fm = version >= 0x110 && dataStart >= 0x30 ? Le32(d, 0x2C) : 0;
-    if (psg > MaxPsgClock || (psg != 0 && psg < MinClock))
+    const uint32_t psgField = Le32(d, 0x0C);
+    const uint32_t fmField = version >= 0x110 ? (dataStart >= 0x30 ? Le32(d, 0x2C) : 0) : Le32(d, 0x10);
+    const uint32_t psg = psgField & ClockMask, fm = fmField & ClockMask;
+    // A field whose clock bits are all 0 still starts the chip in libgme: at 0 Hz it asserts.
+    if (psg > MaxPsgClock || (psgField != 0 && psg < MinClock))
         return "the VGM gives the SN76489 an impossible clock of " + std::to_string(psg) + " Hz";
-    if (fm > MaxFmClock || (fm != 0 && fm < MinClock))
+    if (fm > MaxFmClock || (fmField != 0 && fm < MinClock))
         return "the VGM gives the YM2612 an impossible clock of " + std::to_string(fm) + " Hz";
+    // libgme emulates one chip of each kind and passes over the second chip's commands.
+    const bool secondPsg = psgField & DualChip, secondFm = version >= 0x110 && (fmField & DualChip);
+    if (secondPsg || secondFm)
+        warnings.push_back(std::string("the VGM has a second ") +
+                           (secondPsg && secondFm ? "SN76489 and a second YM2612"
+                            : secondPsg           ? "SN76489"
+                                                  : "YM2612") +
+                           ", which this engine cannot emulate; that part of the music is not heard");
     std::vector<std::string> others;
     for (const TVgmChip& chip : VgmChipsNotEmulated) {
         if (chip.Offset == 0x10 && version < 0x110)
@@ -143,7 +153,7 @@ std::string CheckVgm(const std::vector<uint8_t>& d, std::vector<std::string>& wa
         if (chip.Offset + 4 <= dataStart && Le32(d, chip.Offset) != 0)
             others.push_back(chip.Name);
     }
-    if (psg == 0 && fm == 0 && !(version < 0x110 && Le32(d, 0x10) != 0))
+    if (psgField == 0 && fmField == 0)
         return others.empty() ? "the VGM names no sound chip"
                               : "the VGM uses only chips this engine cannot emulate (" + Join(others) + ")";
     if (!others.empty())

@@ -292,22 +292,30 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
     return {};
 }
 
-// The renderer opens every music file of the game once (the first of a multi-track file), so a
-// file it cannot play is a load failure, and tells the voices and the number of tracks.
+// The renderer opens every music file of the game once (the first of a multi-track file) and
+// tells the voices and the number of tracks. A file it cannot play costs only its own song, which
+// then ends at once: one bad rip must not silence the rest of a set. Only a set none of whose files
+// plays fails to load.
 std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const TGameEntry& entry, int rate,
                                TLoaded& loaded, std::vector<std::string>& warnings)
 {
     const std::string set = "set " + entry.Name + ": ";
+    const bool tracks = entry.Layout == TMusicLayout::Tracks;
+    const size_t count = tracks ? 1 : loaded.Songs.size();
+    loaded.Refused.assign(loaded.Songs.size(), std::string());
     // A renderer still starting up (not yet greeted) may take its start-up time on top.
     bool fresh = !renderer->Ready();
-    for (size_t i = 0; i < loaded.Songs.size(); ++i) {
+    std::string firstError;
+    bool anyPlays = false;
+    for (size_t i = 0; i < count; ++i) {
         const std::string file = " (" + loaded.SongNames[i] + ")";
         const MusicMemory& music = *loaded.Songs[i];
-        if (!renderer->Alive() ||
+        if (!renderer || !renderer->Alive() ||
             !renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd())) {
-            // Not the music's doing: the renderer ended before it was asked anything. One more.
+            // Not this music's doing: the renderer ended before it was asked (or a file before this
+            // one ended it). One more.
             std::string error;
-            renderer = i == 0 ? RendererProcess::Spawn(rate, &error) : nullptr;
+            renderer = RendererProcess::Spawn(rate, &error);
             fresh = true;
             if (!renderer)
                 return set + "the emulator cannot be started" + (error.empty() ? "" : " (" + error + ")");
@@ -315,37 +323,58 @@ std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const
                 return set + "the emulator cannot be reached" + file;
         }
         auto until = std::chrono::steady_clock::now() + Deadline + (fresh ? StartUpAllowance : Deadline * 0);
+        std::string refused;
         for (;;) {
             RenderProtocol::TRenderHeader h;
             std::string payload;
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
             auto got = renderer->Receive(static_cast<int>(std::max<int64_t>(0, left.count())), h, payload);
-            if (got == RendererProcess::TReceive::Dead)
-                return set + "the music data crashed the emulator" + file;
-            if (got == RendererProcess::TReceive::Nothing)
-                return set + "the emulator stopped responding" + file;
+            if (got == RendererProcess::TReceive::Dead) {
+                refused = "the music data crashed the emulator";
+                renderer.reset();
+                break;
+            }
+            if (got == RendererProcess::TReceive::Nothing) {
+                refused = "the emulator stopped responding";
+                renderer.reset(); // killed: it may still be chewing on this file
+                break;
+            }
             if (h.Type == RenderProtocol::Warning) {
                 warnings.push_back(loaded.SongNames[i] + ": " + payload);
                 continue;
             }
-            if (h.Type == RenderProtocol::Failed)
-                return set + "unsupported music data (" + payload + ")" + file;
+            if (h.Type == RenderProtocol::Failed) {
+                refused = "unsupported music data (" + payload + ")";
+                break;
+            }
             if (h.Type != RenderProtocol::Opened)
                 return set + "the emulator answered out of turn" + file;
-            if (i == 0) {
+            if (!anyPlays) {
                 size_t from = 0;
                 for (size_t nl; (nl = payload.find('\n', from)) != std::string::npos; from = nl + 1)
                     loaded.VoiceNames.push_back(payload.substr(from, nl - from));
-                loaded.MaxSong = entry.Layout == TMusicLayout::Tracks
-                                     ? h.Arg[0] - 1
-                                     : static_cast<int>(loaded.Songs.size()) - 1;
+                loaded.MaxSong = tracks ? h.Arg[0] - 1 : static_cast<int>(loaded.Songs.size()) - 1;
             }
+            anyPlays = true;
             break;
         }
         fresh = false;
-        if (entry.Layout == TMusicLayout::Tracks)
-            break;
+        if (!refused.empty()) {
+            if (firstError.empty())
+                firstError = set + refused + file;
+            loaded.Refused[i] = refused;
+            warnings.push_back(loaded.SongNames[i] + ": not played: " + refused);
+        }
+    }
+    if (!anyPlays)
+        return firstError;
+    if (!renderer) {
+        // The last file ended the renderer; the game's first song needs one.
+        std::string error;
+        renderer = RendererProcess::Spawn(rate, &error);
+        if (!renderer)
+            return set + "the emulator cannot be started" + (error.empty() ? "" : " (" + error + ")");
     }
     return {};
 }
@@ -478,6 +507,12 @@ bool Engine::StartSongLocked(int song)
     bool files = FLoaded.Layout == TMusicLayout::Files;
     if (song < 0 || song > FLoaded.MaxSong || FLoaded.Songs.empty()) {
         FEnded = true; // outside the game: silence that ends at once
+        return false;
+    }
+    if (files && static_cast<size_t>(song) < FLoaded.Refused.size() && !FLoaded.Refused[song].empty()) {
+        std::fprintf(stderr, "m1: song %d (%s) is not played: %s\n", song, FLoaded.SongNames[song].c_str(),
+                     FLoaded.Refused[song].c_str());
+        FEnded = true; // as a song outside the game: silence that ends at once
         return false;
     }
     if (!FRenderer || !FRenderer->Alive()) {
@@ -626,7 +661,8 @@ void Engine::RequestRenderLocked()
     cap = std::max(1, std::min(cap, MaxRequestFrames / FBlockFrames));
     int want = static_cast<int>(std::clamp<int64_t>(missing / FBlockFrames, 0, cap));
     // A queue target shrunk by a large device buffer still gets its top-ups at half its length.
-    const int batch = std::min({cap, BatchBlocks, std::max(1, static_cast<int>(FQueueTarget / FBlockFrames / 2))});
+    const int batch =
+        std::min({cap, BatchBlocks, std::max(1, static_cast<int>(FQueueTarget / FBlockFrames / 2))});
     if (want == 0 || (want < batch && !FLevelsMoved))
         return;
     FLevelsMoved = false;

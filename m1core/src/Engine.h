@@ -39,6 +39,8 @@ private:
         TMusicLayout Layout = TMusicLayout::Files;
         int MaxSong = -1;
         std::vector<std::string> VoiceNames;
+        // Per song file: why the renderer refused it (empty: it plays). A set plays the files it can.
+        std::vector<std::string> Refused;
     };
 
     int LoadGame(int game);

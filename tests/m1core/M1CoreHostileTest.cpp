@@ -192,6 +192,22 @@ struct THostileFixture
             std::transform(set.begin(), set.end(), set.begin(), ::tolower);
             add(set, h.Music);
         }
+        // A folder of rips with one bad file among good ones, and one with nothing but bad files.
+        const std::vector<uint8_t> stuck = Music[0].Music, psgOfOneHertz = Music[2].Music;
+        auto addSet = [&](const std::string& set, const std::vector<std::vector<uint8_t>>& songs) {
+            std::string zip = TempDir() + "/hostile-" + set + ".zip";
+            std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+            text += "[game " + set + "]\ntitle = " + set + "\nboard = psg\n";
+            for (size_t i = 0; i < songs.size(); ++i) {
+                files.push_back({"song" + std::to_string(i) + ".vgm", songs[i]});
+                text += rom(files.back().first, songs[i]);
+            }
+            WriteZip(zip, files);
+            Zips[set + ".zip"] = zip;
+            text += "\n";
+        };
+        addSet("mixed", {ToneVgm(1200), stuck, ToneVgm(1200, true)});
+        addSet("allbad", {stuck, psgOfOneHertz});
         Catalogue = TempDir() + "/hostile-games.txt";
         WriteFile(Catalogue, std::vector<uint8_t>(text.begin(), text.end()));
     }
@@ -204,6 +220,10 @@ const THostileFixture& Hostile()
 }
 
 constexpr int Good = 0, Fm = 1, Partly = 2, LoudGame = 3, Nsf = 4, FirstHostile = 5;
+int MixedSet()
+{
+    return FirstHostile + static_cast<int>(Hostile().Music.size());
+}
 
 // Loads a game, timing the call, and returns its events.
 std::vector<TEvent> Load(EngineProbe& probe, TTimer& timer, int game)
@@ -376,6 +396,43 @@ TEST(M1CoreHostileMusic, PartlyEmulatedMusicPlaysAndSaysSo)
     // Another game's music has nothing to say.
     Load(probe, timer, Good);
     EXPECT_STREQ(m1snd_get_info_str(M1_STR_WARNINGS, 0), "");
+}
+
+// One file the engine refuses costs only its own song: the set loads, says which file and why, the
+// refused song ends at once in silence and the others play. A set with no playable file fails.
+TEST(M1CoreHostileMusic, ASetWithABadFileLoadsAndRefusesOnlyThatSong)
+{
+    EngineProbe probe(Hostile().Catalogue);
+    probe.Files = Hostile().Zips;
+    TTimer timer;
+    std::vector<TEvent> events = Load(probe, timer, MixedSet());
+    ASSERT_FALSE(events.empty());
+    ASSERT_EQ(events.back().Type, M1_EVT_WANT_IDLE) << (events.back().Type == 4 ? events.back().Text : "");
+    EXPECT_EQ(m1snd_get_info_int(M1_INT_MAX_SONG, MixedSet()), 2) << "the songs keep their numbers";
+    std::string warnings = m1snd_get_info_str(M1_STR_WARNINGS, 0);
+    EXPECT_NE(warnings.find("song1.vgm"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("loop makes no progress"), std::string::npos) << warnings;
+    Serve(timer, 0.3);
+    EXPECT_GT(Peak(probe.Samples(), 0, probe.Samples().size()), 500) << "song 0 plays";
+
+    probe.ClearEvents();
+    timer([] { return m1snd_run(M1_CMD_START_SONG, 1); });
+    Serve(timer, 5.0, [&] { return probe.SongEnds() > 0; });
+    EXPECT_EQ(probe.SongEnds(), 1) << "the refused song ends at once";
+    EXPECT_EQ(Peak(probe.Samples(), 0, probe.Samples().size()), 0);
+
+    probe.ClearEvents();
+    timer([] { return m1snd_run(M1_CMD_START_SONG, 2); });
+    Serve(timer, 0.3);
+    EXPECT_GT(Peak(probe.Samples(), 0, probe.Samples().size()), 500) << "song 2 plays";
+    EXPECT_EQ(probe.SongEnds(), 0);
+    EXPECT_LT(timer.Longest, CallLimitSeconds);
+
+    events = Load(probe, timer, MixedSet() + 1);
+    ASSERT_FALSE(events.empty());
+    ASSERT_EQ(events.back().Type, M1_EVT_LOAD_FAILED);
+    EXPECT_NE(events.back().Text.find("song0.vgm"), std::string::npos) << events.back().Text;
+    ExpectTheGoodSongPlays(probe, timer);
 }
 
 // Levels above 100 scale a loud voice past full scale: the output stops at full scale with the
