@@ -19,6 +19,7 @@
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
 #include "TrayTip.h"
+#include "WindowPlace.h"
 #include "m1snd.h"
 
 #include <QApplication>
@@ -170,9 +171,10 @@ void TWindowHost::FormShow()
     // The theme is in place before the first paint; its messages wait for the window to be seen.
     FThemeMessages = FForms.Main.LoadTheme(s.ThemeName);
     FForms.Main.DrawDisplay(false);
+    // The settings keep the frame's corner, where the user saw the window.
     const QPoint stored(s.MainLeft, s.MainTop);
     if (OnDesktop(stored))
-        FForms.Main.move(stored);
+        PlaceFrameAt(FForms.Main, stored);
     // The rest waits until the main window is on screen, so that no box and no tool window
     // appears without it.
     QMetaObject::invokeMethod(this, &TWindowHost::FormShown, Qt::QueuedConnection);

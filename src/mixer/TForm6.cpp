@@ -7,6 +7,7 @@
 #include "TMixerControl.h"
 #include "TMyTrackBar.h"
 #include "TSpeedButton.h"
+#include "WindowPlace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -269,7 +270,7 @@ void TForm6::FormShow()
         // Remembered as well, so that the next showing does not pull the window back again.
         FSettings->MixLeft = 100;
         FSettings->MixTop = 100;
-        move(100, 100);
+        PlaceFrameAt(*this, QPoint(100, 100));
     }
 }
 

@@ -1,0 +1,162 @@
+// The player windows' places across restarts: what the settings file keeps is where each window
+// reappears, however often the program is started, under a window manager that frames the windows.
+#include "TFakeEngine.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TOstrelApp.h"
+#include "TWindowHost.h"
+#include "TestWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+// The program as main() builds it, started and ended over a folder of the test's own.
+class WindowPlaceTest : public ::testing::Test
+{
+protected:
+    // Whether a window manager frames the windows in this run (run_with_wm.sh says so).
+    static bool Framed() { return !qEnvironmentVariableIsEmpty("OSTREL_TEST_WINDOW_MANAGER"); }
+
+    // One run: start, show, let the window manager map the windows, run `during`, close. Returns
+    // the settings file the run wrote.
+    QByteArray Run(const std::function<void(TForm1&, TForm2&, TForm6&)>& during)
+    {
+        const QString appDir = FDir.path() + QStringLiteral("/");
+        TFakeEngine engine;
+        std::optional<TOstrelApp> app;
+        std::optional<TForm1> form1;
+        std::optional<TForm2> form2;
+        std::optional<TForm3> form3;
+        std::optional<TForm4> form4;
+        std::optional<TForm5> form5;
+        std::optional<TForm6> form6;
+        std::optional<TWindowHost> host;
+        app.emplace(engine, appDir, PreReadAllowMultiInstance(appDir, TCodePage::Western));
+        form1.emplace(app->Settings, app->Player, app->Player.Texts, app->Meter);
+        form2.emplace(&*form1);
+        form3.emplace(app->Catalog, app->Settings, engine, &*form1);
+        form4.emplace(&*form1);
+        form5.emplace(engine, app->Catalog, app->Settings, *form3, &*form1);
+        form6.emplace(&*form1);
+        host.emplace(*app, TForms{*form1, *form2, *form3, *form4, *form5, *form6});
+        form1->show();
+        EXPECT_TRUE(WaitUntil([&] { return host->Timer1().isActive(); }));
+        // Mapped, and framed where a window manager frames them.
+        for (QWidget* w :
+             {static_cast<QWidget*>(&*form1), static_cast<QWidget*>(&*form2), static_cast<QWidget*>(&*form6)})
+            EXPECT_TRUE(WaitUntil([w] {
+                return w->windowHandle() && w->windowHandle()->isExposed() &&
+                       (!Framed() || w->frameGeometry() != w->geometry());
+            })) << w->objectName().toStdString();
+        during(*form1, *form2, *form6);
+        form1->close();
+        host.reset();
+        form6.reset();
+        form5.reset();
+        form4.reset();
+        form3.reset();
+        form2.reset();
+        form1.reset();
+        app.reset();
+        QFile file(appDir + QStringLiteral("ostrel.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void WriteIni(const QByteArray& bytes)
+    {
+        QFile file(FDir.path() + QStringLiteral("/ostrel.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The integer settings of a settings file by key.
+    static std::map<QString, int> Numbers(const QByteArray& ini)
+    {
+        std::map<QString, int> values;
+        static const QRegularExpression line(QStringLiteral("^([A-Z_]+):=(-?\\d+)\\r?$"),
+                                             QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(QString::fromUtf8(ini)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            values[m.captured(1)] = m.captured(2).toInt();
+        }
+        return values;
+    }
+
+    QTemporaryDir FDir;
+};
+
+// Waits for a window's frame to come to a place, then tells where it is.
+QPoint FrameAt(QWidget& window, QPoint expected)
+{
+    WaitUntil([&] { return window.frameGeometry().topLeft() == expected; }, 3000);
+    return window.frameGeometry().topLeft();
+}
+
+} // namespace
+
+TEST_F(WindowPlaceTest, EveryWindowReappearsWhereItWasSavedRestartAfterRestart)
+{
+    const QPoint o = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    const QPoint main = o + QPoint(300, 170);
+    const QPoint list = o + QPoint(300, 420);
+    const QPoint mixer = o + QPoint(720, 170);
+    WriteIni(QStringLiteral("MAIN_X:=%1\r\nMAIN_Y:=%2\r\nLIST:=ON\r\nLIST_X:=%3\r\nLIST_Y:=%4\r\n"
+                            "MIXING:=ON\r\nMIX_X:=%5\r\nMIX_Y:=%6\r\n")
+                 .arg(main.x())
+                 .arg(main.y())
+                 .arg(list.x())
+                 .arg(list.y())
+                 .arg(mixer.x())
+                 .arg(mixer.y())
+                 .toLatin1());
+    for (int run = 1; run <= 4; ++run) {
+        SCOPED_TRACE(::testing::Message() << "run " << run);
+        const std::map<QString, int> saved = Numbers(Run([&](TForm1& f1, TForm2& f2, TForm6& f6) {
+            // On screen where the file said: the frame's corner, as the user sees the window.
+            EXPECT_EQ(FrameAt(f1, main), main);
+            EXPECT_EQ(FrameAt(f2, list), list);
+            EXPECT_EQ(FrameAt(f6, mixer), mixer);
+        }));
+        EXPECT_EQ(saved.at(QStringLiteral("MAIN_X")), main.x());
+        EXPECT_EQ(saved.at(QStringLiteral("MAIN_Y")), main.y());
+        EXPECT_EQ(saved.at(QStringLiteral("LIST_X")), list.x());
+        EXPECT_EQ(saved.at(QStringLiteral("LIST_Y")), list.y());
+        EXPECT_EQ(saved.at(QStringLiteral("MIX_X")), mixer.x());
+        EXPECT_EQ(saved.at(QStringLiteral("MIX_Y")), mixer.y());
+    }
+}
+
+TEST_F(WindowPlaceTest, AWindowMovedDuringARunReappearsAtItsNewPlace)
+{
+    const QPoint o = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    WriteIni(QStringLiteral("MAIN_X:=%1\r\nMAIN_Y:=%2\r\n").arg(o.x() + 200).arg(o.y() + 150).toLatin1());
+    const QPoint moved = o + QPoint(260, 230);
+    Run([&](TForm1& f1, TForm2&, TForm6&) {
+        f1.move(moved);
+        EXPECT_EQ(FrameAt(f1, moved), moved);
+    });
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(::testing::Message() << "run " << run);
+        const std::map<QString, int> saved =
+            Numbers(Run([&](TForm1& f1, TForm2&, TForm6&) { EXPECT_EQ(FrameAt(f1, moved), moved); }));
+        EXPECT_EQ(saved.at(QStringLiteral("MAIN_X")), moved.x());
+        EXPECT_EQ(saved.at(QStringLiteral("MAIN_Y")), moved.y());
+    }
+}
