@@ -252,3 +252,28 @@ TEST_F(MusicImporterTest, ACancelKeepsWhatWasWrittenInTheCatalogue)
 }
 
 } // namespace
+
+// A Japanese rip: its header and its playlist in Shift-JIS, imported on a machine whose own code
+// page is 1252. The catalogue and the track list, both UTF-8, must carry the Japanese texts.
+TEST_F(MusicImporterTest, ShiftJisRipsArriveInJapanese)
+{
+    const QString rips = FDir.path() + QStringLiteral("/japanese");
+    // オリジナル曲, ステージ1 and ボス in Shift-JIS.
+    const QByteArray original("\x83\x49\x83\x8A\x83\x57\x83\x69\x83\x8B\x8B\xC8");
+    const QByteArray stage("\x83\x58\x83\x65\x81\x5B\x83\x57\x82\x50");
+    const QByteArray boss("\x83\x7B\x83\x58");
+    ASSERT_TRUE(WriteBytes(rips + QStringLiteral("/orig.nsf"), MakeNsf(original, "", "1988 Ostrel", 2, 1)));
+    ASSERT_TRUE(
+        WriteBytes(rips + QStringLiteral("/orig.m3u"),
+                   "orig.nsf::NSF,1," + stage + ",1:00,,4\r\norig.nsf::NSF,2," + boss + ",0:45,,\r\n"));
+    const TImportReport report = TMusicImporter(Paths).Import(rips);
+    EXPECT_TRUE(report.Errors.isEmpty()) << report.Errors.join('\n').toStdString();
+    ASSERT_EQ(report.NewSets().size(), 1);
+    const QString set = report.NewSets()[0];
+    const QString list = QString::fromUtf8(ReadBytes(Paths.ListFolder + set + QStringLiteral(".lst")));
+    EXPECT_TRUE(list.contains(QString::fromUtf8("オリジナル曲"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QString::fromUtf8("#000 ステージ１"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QString::fromUtf8("#001 ボス"))) << list.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(Paths.UserCatalogue))
+                    .contains(QString::fromUtf8("title = オリジナル曲")));
+}
