@@ -68,3 +68,16 @@ QString FindYear(const QString& text)
     const QRegularExpressionMatch m = year.match(text);
     return m.hasMatch() ? m.captured(1) : QString();
 }
+
+bool IsPlaceholderText(const QString& text)
+{
+    static const QStringList placeholders = {
+        QStringLiteral("game name"),   QStringLiteral("game"),          QStringLiteral("track name"),
+        QStringLiteral("song name"),   QStringLiteral("title"),         QStringLiteral("system name"),
+        QStringLiteral("author name"), QStringLiteral("composer name"), QStringLiteral("composer"),
+        QStringLiteral("artist"),      QStringLiteral("unknown"),       QStringLiteral("untitled"),
+        QStringLiteral("none"),        QStringLiteral("n/a"),           QStringLiteral("<?>"),
+        QStringLiteral("?"),           QStringLiteral("???"),           QStringLiteral("-")};
+    const QString plain = text.trimmed().toLower();
+    return plain.isEmpty() || placeholders.contains(plain);
+}

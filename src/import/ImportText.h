@@ -48,5 +48,9 @@ QString CleanMetaText(const QString& text, int maxChars = MaxMetaTextChars);
 // or 1252: rips come from machines of every code page, whatever ours is) and cleaned.
 QString LegacyMetaText(const QByteArray& bytes);
 
+// True for the texts rip tools leave in a field nobody filled in ("Game Name", "Unknown", "<?>"):
+// they name nothing, so they must neither title a game nor group files of different folders.
+bool IsPlaceholderText(const QString& text);
+
 // A four-digit year (1970..2099) found in text, or an empty text.
 QString FindYear(const QString& text);

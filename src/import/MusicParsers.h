@@ -18,6 +18,10 @@ void ProbeSap(const QByteArray& bytes, TMusicProbe& probe);
 void ProbeSpc(const QByteArray& bytes, TMusicProbe& probe);
 void ProbeGym(const QByteArray& bytes, TMusicProbe& probe);
 
+// Why the engine would refuse to play this uncompressed music data (its own checks, run here the
+// same way); empty when it plays it.
+QString EngineRefusal(const QByteArray& bytes);
+
 // Inflates gzip data into out, at most maxBytes; false when it is damaged or larger.
 bool InflateGzip(const QByteArray& in, qsizetype maxBytes, QByteArray& out);
 

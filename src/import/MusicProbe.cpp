@@ -3,6 +3,7 @@
 #include "MusicProbe.h"
 
 #include "ImportText.h"
+#include "MusicCheck.h"
 #include "MusicParsers.h"
 
 #include <QRegularExpression>
@@ -66,6 +67,13 @@ void ProbeAnyVgz(const QByteArray& bytes, TMusicProbe& probe)
 }
 
 } // namespace
+
+QString EngineRefusal(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const TMusicCheck check = CheckMusic(std::vector<uint8_t>(data, data + bytes.size()));
+    return QString::fromStdString(check.Error);
+}
 
 QString FormatName(TMusicFormat format)
 {
@@ -193,26 +201,11 @@ TMusicProbe ProbeMusic(const QByteArray& bytes)
 
 void ProbeGbs(const QByteArray& bytes, TMusicProbe& probe)
 {
+    // The engine's checks: addresses and a stack its emulator can run with, and a song.
+    probe.Error = EngineRefusal(bytes);
+    if (!probe.Error.isEmpty())
+        return;
     const TByteReader r(bytes);
-    if (r.Size() <= 0x70) {
-        probe.Error = QStringLiteral("the GBS holds no music data");
-        return;
-    }
-    // The engine refuses these too; saying so here keeps them out of the catalogue.
-    const uint32_t load = r.Le16(0x06), init = r.Le16(0x08), play = r.Le16(0x0A), stack = r.Le16(0x0C);
-    const auto inRom = [](uint32_t a) { return a >= 0x400 && a < 0x8000; };
-    if (!inRom(load) || !inRom(init) || !inRom(play) || load + uint64_t(r.Size() - 0x70) > 0x8000) {
-        probe.Error = QStringLiteral("the GBS load, init or play address lies outside the cartridge area");
-        return;
-    }
-    if (!((stack > 0xC000 && stack <= 0xE000) || (stack > 0xFF80 && stack <= 0xFFFF))) {
-        probe.Error = QStringLiteral("the GBS stack pointer lies outside RAM");
-        return;
-    }
-    if (r.U8(0x04) == 0) {
-        probe.Error = QStringLiteral("the GBS holds no song");
-        return;
-    }
     TMusicInfo& info = probe.Info;
     SetTracks(info, r.U8(0x04), r.U8(0x05) - 1);
     info.Game = LegacyMetaText(bytes.mid(0x10, 32));
@@ -226,16 +219,11 @@ void ProbeGbs(const QByteArray& bytes, TMusicProbe& probe)
 
 void ProbeHes(const QByteArray& bytes, TMusicProbe& probe)
 {
+    // The engine's checks: a data block that the file holds and the ROM space takes.
+    probe.Error = EngineRefusal(bytes);
+    if (!probe.Error.isEmpty())
+        return;
     const TByteReader r(bytes);
-    if (r.Size() < 0x20 || !r.Matches(0x10, "DATA", 4)) {
-        probe.Error = QStringLiteral("the HES data block is missing");
-        return;
-    }
-    const uint64_t size = r.Le32(0x14), addr = r.Le32(0x18);
-    if (size > uint64_t(r.Size() - 0x20) || addr >= (1u << 20) || addr + size > (1u << 20)) {
-        probe.Error = QStringLiteral("the HES data block lies outside the file or the ROM space");
-        return;
-    }
     SetTracks(probe.Info, UncountedTracks, r.U8(0x05));
     probe.Info.System = QStringLiteral("NEC PC Engine");
     probe.Info.Chips << QStringLiteral("HuC6280");

@@ -101,6 +101,11 @@ void ProbeVgm(const QByteArray& bytes, TMusicProbe& probe)
         return;
     }
 
+    // Every command as the engine reads it: a file it would refuse is never written into a set.
+    probe.Error = EngineRefusal(bytes);
+    if (!probe.Error.isEmpty())
+        return;
+
     TSongInfo song;
     const uint32_t total = r.Le32(0x18);
     const uint32_t loopOffset = r.Le32(0x1C);
@@ -119,8 +124,11 @@ void ProbeVgm(const QByteArray& bytes, TMusicProbe& probe)
     if (gd3Relative != 0 && r.Matches(gd3, "Gd3 ", 4) && r.Has(gd3, 12)) {
         const qsizetype end = std::min<qsizetype>(r.Size(), gd3 + 12 + qsizetype(r.Le32(gd3 + 8)));
         qsizetype at = gd3 + 12;
-        for (QString& text : texts)
+        for (QString& text : texts) {
             text = Gd3String(r, at, end);
+            if (IsPlaceholderText(text))
+                text.clear();
+        }
     }
     const auto pick = [&](int english) {
         return texts[english].isEmpty() ? texts[english + 1] : texts[english];

@@ -251,6 +251,75 @@ TEST_F(MusicImporterTest, ACancelKeepsWhatWasWrittenInTheCatalogue)
               QStringList({QStringLiteral("ostrelr_2.zip"), QStringLiteral("pocketo_2.zip")}));
 }
 
+void SetLe32(QByteArray& b, qsizetype at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+// Nine rips of one folder, one of which the engine refuses: the other eight make the set, and the
+// bad one is skipped with the engine's own reason. Files the engine plays although their headers
+// look odd (a second chip's flag, samples read without a seek) are imported.
+TEST_F(MusicImporterTest, AFileTheEngineRefusesIsSkippedAndTheRestOfItsFolderImported)
+{
+    const QString folder = FDir.path() + QStringLiteral("/nine");
+    for (int i = 1; i <= 9; ++i) {
+        TVgmSpec spec{.Track = QStringLiteral("Song %1").arg(i), .Game = QStringLiteral("Nine Songs")};
+        spec.Tone = 10 + i;
+        QByteArray vgm = MakeVgm(spec);
+        if (i == 4)
+            SetLe32(vgm, 0x0C, 1); // a 1 Hz SN76489 makes libgme assert
+        if (i == 5)
+            SetLe32(vgm, 0x0C, 3579545u | 0x40000000u); // a second SN76489
+        if (i == 6) {
+            // A sample read before any seek, at the end of the data.
+            vgm.insert(0x40, "\x80", 1);
+            SetLe32(vgm, 0x04, uint32_t(vgm.size() - 4));
+            SetLe32(vgm, 0x14, uint32_t(vgm.indexOf("Gd3 ") - 0x14));
+        }
+        ASSERT_TRUE(WriteBytes(folder + QStringLiteral("/%1.vgm").arg(i), vgm));
+    }
+    const TImportReport report = TMusicImporter(Paths).Import(folder);
+    EXPECT_TRUE(report.Errors.isEmpty()) << report.Errors.join('\n').toStdString();
+    ASSERT_EQ(report.Skipped.size(), 1u);
+    EXPECT_EQ(report.Skipped[0].Path, folder + QStringLiteral("/4.vgm"));
+    EXPECT_EQ(report.Skipped[0].Reason,
+              QStringLiteral("the VGM gives the SN76489 an impossible clock of 1 Hz"));
+    ASSERT_EQ(report.Games.size(), 1u);
+    EXPECT_EQ(report.Games[0].Files, 8);
+    TZipDirectory zip;
+    ASSERT_TRUE(zip.Open(App + QStringLiteral("roms/") + report.Games[0].SetName + QStringLiteral(".zip")));
+    ASSERT_EQ(zip.Count(), 8);
+    for (int i = 0; i < zip.Count(); ++i)
+        EXPECT_NE(zip.GetZipEntryInfo(i).FileName, QStringLiteral("4.vgm"));
+}
+
+// Rip tools leave "Game Name" (or nothing) where nobody filled in the tags: such folders are games
+// of their own, named by their folders, and placeholder song titles give way to the file names.
+TEST_F(MusicImporterTest, PlaceholderTagsGroupByFolder)
+{
+    const QString root = FDir.path() + QStringLiteral("/untagged");
+    int tone = 40;
+    for (const char* folder : {"Alpha Rips", "Beta Rips"})
+        for (const char* game : {"Game Name", "", "game name "}) {
+            TVgmSpec spec{.Track = QStringLiteral("Track Name"), .Game = QString::fromLatin1(game)};
+            spec.Tone = ++tone;
+            ASSERT_TRUE(WriteBytes(root + QLatin1Char('/') + QLatin1String(folder) +
+                                       QStringLiteral("/%1 song.vgm").arg(tone),
+                                   MakeVgm(spec)));
+        }
+    const TImportReport report = TMusicImporter(Paths).Import(root);
+    EXPECT_TRUE(report.Errors.isEmpty()) << report.Errors.join('\n').toStdString();
+    ASSERT_EQ(report.Games.size(), 2u);
+    EXPECT_EQ(report.Games[0].Title, QStringLiteral("Alpha Rips"));
+    EXPECT_EQ(report.Games[1].Title, QStringLiteral("Beta Rips"));
+    for (const TImportedGame& game : report.Games)
+        EXPECT_EQ(game.Files, 3);
+    const QByteArray list = ReadBytes(Paths.ListFolder + report.Games[0].SetName + QStringLiteral(".lst"));
+    EXPECT_TRUE(list.contains("#000 41 song")) << list.toStdString();
+    EXPECT_FALSE(list.contains("Track Name")) << list.toStdString();
+}
+
 } // namespace
 
 // A Japanese rip: its header and its playlist in Shift-JIS, imported on a machine whose own code
