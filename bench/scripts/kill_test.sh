@@ -7,13 +7,18 @@
 # After every kill each of ostrel.ini, romstatus.ini and m1cfg/*.cfg must be the complete file it
 # was before or a complete new one, and the saves' temporary files of dead processes must not pile
 # up (the next start sweeps them).
-# Half of the runs are killed at a random moment anywhere in the run, a quarter at a random moment
-# just after the second load, and a quarter after Ctrl+Q as soon as the temporary file of one of the
+# Two in five runs are killed at a random moment anywhere in the run, one in five at a random moment
+# just after the second load, one in five after Ctrl+Q as soon as the temporary file of one of the
 # saves (the first, second or third, at random) shows up. The process is stopped before it is
 # killed, so the temporary files seen at that moment tell whether the kill landed inside a save.
+# The last one in five checks that a kill loses at most the last few seconds: the user also moves
+# the Track List window to a random place and switches the first mixer channel of the loaded game
+# on or off, waits 5 s and the program is killed; then the settings file must hold the window's
+# place and the game last loaded, the ROM status file one more play for each load of the run, and
+# the game's mixer file the switch's new state.
 # usage: bench/scripts/kill_test.sh [BUILD_DIR] [KILLS]     (KILLS defaults to 1000; runs that end
 # by themselves before their kill moment do not count)
-# KEEP=1 keeps the work folder (its log lists every kill).
+# KEEP=1 keeps the work folder (its log lists every kill); MODE=0..4 makes every run of one kind.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -25,6 +30,7 @@ command -v python3 >/dev/null || { echo "python3 is needed for the file checks" 
 need_x_tools
 
 work=$(mktemp -d)
+loads=0
 xpid=
 pid=
 cleanup() {
@@ -62,7 +68,7 @@ for path in sys.argv[1:]:
         ok = data.startswith(b'// Rom Status for OstrelM1\r\n') and data.endswith(b'\r\n') and \
             games == os.environ['ROMSTATUS_GAMES'].encode().split()
     elif name.endswith('.cfg'):
-        streams = re.findall(rb'<stream number="\d+" channel="\d+" name="[^"]*" volume="\d+" enabled="(?:yes|no)" />\r\n', data)
+        streams = re.findall(rb'<stream number="\d+" channel="\d+" name="[^"]*" (?:volume="\d+" )?enabled="(?:yes|no)" />\r\n', data)
         ok = (data.startswith(b'\xef\xbb\xbf<?xml version="1.0"?>\r\n') and data.endswith(b'</m1config>\r\n')
               and len(streams) == data.count(b'<stream') and len(streams) > 0)
     else:
@@ -77,6 +83,40 @@ EOF
 snapshot() {
   (cd "$run" && for f in ostrel.ini romstatus.ini m1cfg/*.cfg; do [ -f "$f" ] && echo "$f $(md5sum < "$f" | cut -c1-32)"; done) 2>/dev/null | sort || true
 }
+# kept_state DIR: what a kill five seconds after the user's changes must find, from the files in DIR
+# (the run folder, or the copy of its files taken before the run): "LIST_X LIST_Y SELECT plays" and
+# for each mixer file "set:channel-0-on" (1 or 0; a set without a file has it on).
+kept_state() {
+  python3 - "$1" <<'EOF2'
+import os, re, sys
+d = sys.argv[1]
+def read(name):
+    try:
+        return open(os.path.join(d, name), 'rb').read()
+    except OSError:
+        return b''
+ini = read('ostrel.ini')
+def key(k):
+    m = re.search(rb'^' + k + rb':=(.*?)\r?$', ini, re.M)
+    return m.group(1).decode('utf-8', 'replace') if m else '-'
+plays = sum(int(v) // 10 for v in re.findall(rb'^\w+:=(\d+)\r?$', read('romstatus.ini'), re.M))
+out = [key(b'LIST_X'), key(b'LIST_Y'), key(b'SELECT') or '-', str(plays)]
+folder = os.path.join(d, 'm1cfg')
+for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+    if name.endswith('.cfg') and name != 'default.cfg':
+        data = read(os.path.join('m1cfg', name))
+        off = re.search(rb'<stream number="0" channel="0" [^>]*enabled="no"', data) is not None
+        out.append('%s:%d' % (name[:-4], 0 if off else 1))
+print(' '.join(out))
+EOF2
+}
+# channel_on STATE SET: the first channel's switch of SET in a kept_state line.
+channel_on() {
+  local w
+  for w in $1; do case $w in "$2":[01]) echo "${w##*:}"; return ;; esac; done
+  echo 1
+}
+
 temporaries() { (cd "$run" && ls -a . m1cfg 2>/dev/null | grep -E '^\..+\.[0-9]+\.saving$') || true; }
 
 win() { xdotool search --name "$1" 2>/dev/null | head -1; }
@@ -133,6 +173,16 @@ load_game() {
   sleep 0.2
   alive || return 0
   xdotool key Return 2>/dev/null || true
+  loads=$((loads + 1))
+}
+# The changes whose keeping the last kind of run checks: the Track List to x y, and the first
+# mixer channel switched.
+move_and_switch() {
+  local list mix
+  list=$(win '^Track List$'); mix=$(win '^Mixer$')
+  [ -n "$list" ] && xdotool windowmove $list $1 $2 2>/dev/null
+  [ -n "$mix" ] && xdotool mousemove --window $mix 18 17 click 1 2>/dev/null
+  [ -n "$list" ] && [ -n "$mix" ]
 }
 
 # A clean run first: every file is then complete before the first kill, and the settings file
@@ -153,14 +203,20 @@ reference=$(cd "$run" && ls ostrel.ini romstatus.ini m1cfg/*.cfg 2>/dev/null | s
 echo "clean run: $(echo $reference | wc -w) files, settings with $SETTINGS_KEYS keys"
 
 kills_done=0 exits=0 no_window=0 piled=0 broken=0 lost=0 renderer_left=0 deleted=0 changed=0
+kept_runs=0 kept_lost=0 kept_skipped=0
 echo "kill test: $kills kills of $build/run/ostrel on $disp (work folder $work)"
 i=0
 while (( kills_done < kills )); do
   i=$((i + 1))
   before=$(snapshot)
   leftover_before=$(temporaries | tr '\n' ' ')
-  killed=0 during= children=
-  mode=$(random_below 4) # 0, 1: anywhere; 2: just after the second load; 3: inside a save at exit
+  killed=0 during= children= loads=0 keptnote= game=
+  # 0, 1: anywhere; 2: just after the second load; 3: inside a save at exit; 4: 5 s after changes
+  mode=${MODE:-$(random_below 5)}
+  if [ "$mode" = 4 ]; then
+    rm -rf "$work/before"; mkdir -p "$work/before"
+    (cd "$run" && cp -r ostrel.ini romstatus.ini m1cfg "$work/before/" 2>/dev/null) || true
+  fi
   XDG_RUNTIME_DIR=$work/rt M1_AUDIO=none "$run/ostrel" >>"$work/program.log" 2>&1 &
   pid=$!
   if [ "$mode" -le 1 ]; then
@@ -184,6 +240,33 @@ while (( kills_done < kills )); do
   if [ "$mode" = 2 ]; then pause_ms $(random_below 80); step && kill_now; fi
   step && sleep 0.4
   step && click_slider
+  if [ "$mode" = 4 ] && step; then
+    # Until the settings are kept, which game the loads ended on is not known outside the program.
+    sleep 5
+    step && game=$(kept_state "$run" | cut -d' ' -f3)
+    x=$((700 + $(random_below 500))) y=$((500 + $(random_below 400)))
+    if step && move_and_switch $x $y; then
+      sleep 5
+      step && kill_now
+      if [ $killed = 1 ] && [ -n "$during" ]; then
+        kept_skipped=$((kept_skipped + 1)) # killed inside a save: that is the other runs' business
+      elif [ $killed = 1 ]; then
+        kept_runs=$((kept_runs + 1))
+        was=$(kept_state "$work/before"); now=$(kept_state "$run")
+        set -- $was; plays_before=$4
+        set -- $now
+        [ "$1 $2" = "$x $y" ] || keptnote="$keptnote settings: LIST_X/Y $1 $2, moved to $x $y;"
+        [ "$3" = "$game" ] || keptnote="$keptnote settings: SELECT $3, $game loaded;"
+        [ "$4" = $((plays_before + loads)) ] || keptnote="$keptnote ROM status: $4 plays, $plays_before + $loads loads;"
+        if [ "$(channel_on "$now" "$game")" = "$(channel_on "$was" "$game")" ]; then
+          keptnote="$keptnote mixer: $game channel 0 still $(channel_on "$now" "$game");"
+        fi
+        if [ -n "$keptnote" ]; then kept_lost=$((kept_lost + 1)); fi
+      fi
+    else
+      kept_skipped=$((kept_skipped + 1))
+    fi
+  fi
   if step; then
     main=$(win '^Ostrel v0.70$')
     if [ "$mode" = 3 ]; then
@@ -232,6 +315,7 @@ while (( kills_done < kills )); do
       renderer_left=$((renderer_left + 1)); note="$note CHILD LEFT RUNNING: $c"; kill -9 $c 2>/dev/null || true
     fi
   done
+  [ -n "$keptnote" ] && note="$note LOST AFTER 5 S:$keptnote"
   echo "$i mode=$mode killed=$killed window=$appeared inside-save=[${during}] leftovers-before=[${leftover_before}]$note" >> "$log"
   if [ -n "$note" ] && [ "${note#* deleted: }" = "$note" ]; then echo "kill $i:$note"; fi
   if (( i % 50 == 0 )); then echo "  $i runs: $kills_done killed, $inside inside a save, $broken with an incomplete file"; fi
@@ -255,4 +339,5 @@ echo "kills inside a save (a temporary file of the killed process present): $ins
 echo "runs that changed a file: $changed; mixer files removed (levels back at default): $deleted"
 echo "incomplete files: $broken; files lost: $lost; temporary files left after a start: $piled; children left running: $renderer_left"
 echo "temporary files after the final clean run: ${final:-none}"
-[ $broken = 0 ] && [ $lost = 0 ] && [ $piled = 0 ] && [ $renderer_left = 0 ] && [ -z "$final" ]
+echo "kills 5 s after the user's changes: $kept_runs checked, $kept_lost with a change missing from a file ($kept_skipped not checked: a step failed or the kill fell inside a save)"
+[ $broken = 0 ] && [ $lost = 0 ] && [ $piled = 0 ] && [ $renderer_left = 0 ] && [ -z "$final" ] && [ $kept_lost = 0 ]
