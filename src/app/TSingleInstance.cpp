@@ -1,4 +1,4 @@
-// TSingleInstance: a per-user lock file plus a local socket for the "come forward" request.
+// TSingleInstance: a per-user lock file plus a local socket for the requests of other starts.
 #include "TSingleInstance.h"
 
 #include <QDir>
@@ -9,11 +9,13 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,27 @@
 Q_LOGGING_CATEGORY(lcInstance, "ostrel.instance", QtWarningMsg)
 
 namespace {
+// Each request is one line, and a connection carries one request.
 const QByteArray ComeForwardMessage = "come-forward\n";
+const QByteArray CatalogueChangedMessage = "catalogue-changed\n";
+// Longer than any request: a peer that sends more without ending its line is not one of ours.
+constexpr qint64 MaxRequestBytes = 64;
+// Many starts at once each hold a connection for a moment; more than this at once is no start.
+constexpr int MaxOpenConnections = 64;
+// A peer that connects and says nothing is dropped after this long.
+constexpr int SilentPeerMs = 10000;
+
+// The folder and the socket are this user's alone; the peer is checked all the same, so that a
+// loosened mode or a socket handed on never lets another user drive the player.
+bool PeerIsThisUser(qintptr descriptor)
+{
+    struct ucred peer
+    {
+    };
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
+}
 
 QString SafeName(const QString& name)
 {
@@ -177,8 +199,21 @@ QString TSingleInstance::PickLockFolder(const QString& runtimeDir, const QString
 
 bool TSingleInstance::AskOtherToComeForward(int timeoutMs)
 {
+    return Send(ComeForwardMessage, timeoutMs, true);
+}
+
+bool TSingleInstance::TellOtherCatalogueChanged(int timeoutMs)
+{
+    // An instance that holds the lock but does not listen yet has not read the catalogue yet
+    // either: it needs no telling.
+    return Send(CatalogueChangedMessage, timeoutMs, false);
+}
+
+bool TSingleInstance::Send(const QByteArray& request, int timeoutMs, bool waitForListener)
+{
     if (FServerName.isEmpty())
         return false;
+    const QByteArray what = request.trimmed();
     QLocalSocket socket;
     QElapsedTimer waited;
     waited.start();
@@ -189,22 +224,24 @@ bool TSingleInstance::AskOtherToComeForward(int timeoutMs)
         // The instance holding the lock may have taken it a moment ago and not be listening yet
         // (many starts at once): no socket, or the socket a crashed one left. It will listen soon.
         const QLocalSocket::LocalSocketError error = socket.error();
-        const bool notYet = error == QLocalSocket::ServerNotFoundError ||
-                            error == QLocalSocket::ConnectionRefusedError;
-        if (!notYet || waited.elapsed() >= timeoutMs) {
-            qCInfo(lcInstance, "could not reach the running instance: %s", qPrintable(socket.errorString()));
+        const bool notYet =
+            error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+        if (!notYet || !waitForListener || waited.elapsed() >= timeoutMs) {
+            qCInfo(lcInstance, "%s: could not reach the running instance: %s", what.constData(),
+                   qPrintable(socket.errorString()));
             return false;
         }
         socket.abort();
         QThread::msleep(10);
     }
-    socket.write(ComeForwardMessage);
+    socket.write(request);
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     if (sent)
-        qCInfo(lcInstance, "asked the running instance to come forward");
+        qCInfo(lcInstance, "%s: sent to the running instance", what.constData());
     else
-        qCInfo(lcInstance, "could not reach the running instance: %s", qPrintable(socket.errorString()));
+        qCInfo(lcInstance, "%s: could not reach the running instance: %s", what.constData(),
+               qPrintable(socket.errorString()));
     return sent;
 }
 
@@ -212,12 +249,44 @@ void TSingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (FOpenConnections >= MaxOpenConnections || !PeerIsThisUser(socket->socketDescriptor())) {
+            qCInfo(lcInstance, "refused a connection (%s)",
+                   FOpenConnections >= MaxOpenConnections ? "too many at once" : "not this user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++FOpenConnections;
+        connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
+        auto* silence = new QTimer(socket);
+        silence->setSingleShot(true);
+        connect(silence, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        silence->start(SilentPeerMs);
         auto check = [this, socket] {
-            // Only our own request is understood; anything else on the socket is ignored.
-            if (socket->canReadLine() && socket->readLine(64) == ComeForwardMessage) {
-                qCInfo(lcInstance, "come-forward request from another start");
-                emit ComeForwardRequested();
+            if (socket->state() != QLocalSocket::ConnectedState && socket->bytesAvailable() == 0)
+                return;
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() < MaxRequestBytes)
+                    return; // the rest of the line is on its way
+                qCInfo(lcInstance, "dropped a request longer than any this program sends");
+            } else {
+                // Only our own requests are understood; anything else on the socket is ignored.
+                const QByteArray line = socket->readLine(MaxRequestBytes + 1);
+                if (line == ComeForwardMessage) {
+                    qCInfo(lcInstance, "come-forward request from another start");
+                    emit ComeForwardRequested();
+                } else if (line == CatalogueChangedMessage) {
+                    qCInfo(lcInstance, "catalogue-changed report from another process");
+                    emit CatalogueChangedReported();
+                } else {
+                    qCInfo(lcInstance, "ignored an unknown request");
+                }
             }
+            socket->abort();
+            socket->deleteLater();
         };
         connect(socket, &QLocalSocket::readyRead, this, check);
         check(); // the request may have arrived with the connection

@@ -1,5 +1,5 @@
 // TSingleInstance: one running Ostrel per user unless several are allowed; a second start asks
-// the first to come forward and ends.
+// the first to come forward and ends, and a command line import tells it that the catalogue changed.
 #pragma once
 
 #include <QLocalServer>
@@ -41,6 +41,10 @@ public:
     // holds the lock but is not listening yet (it started a moment ago) is waited for, up to
     // timeoutMs in all.
     bool AskOtherToComeForward(int timeoutMs = 5000);
+    // Tells the running instance, if there is one, that the catalogue files changed; returns
+    // whether it was reached. Nobody listening is no error: a player started later reads the new
+    // files anyway. Takes no lock, so it never stands in for a running instance.
+    bool TellOtherCatalogueChanged(int timeoutMs = 5000);
 
     // The user's own folder for the lock: $XDG_RUNTIME_DIR when it is a folder of the user with
     // mode 0700; else "ostrel-<uid>" in the temporary folder, made with mode 0700; else "ostrel"
@@ -54,10 +58,16 @@ public:
 signals:
     // Another start asked this instance to come forward (on the GUI thread).
     void ComeForwardRequested();
+    // Another process of this user changed the catalogue files (on the GUI thread). It names no
+    // file: the instance reads its own again.
+    void CatalogueChangedReported();
 
 private:
     void Prepare(const QString& lockFolder);
     void OnNewConnection();
+    // Sends one request line; waitForListener also waits for an instance that holds the lock but
+    // does not listen yet.
+    bool Send(const QByteArray& request, int timeoutMs, bool waitForListener);
 
     QString FName;
     QString FServerName; // the socket's full path inside the lock folder
@@ -65,6 +75,7 @@ private:
     QString FFolderError; // why no lock folder was found
     std::unique_ptr<QLockFile> FLock;
     QLocalServer* FServer = nullptr;
+    int FOpenConnections = 0; // accepted and not yet gone
 };
 
 // Which window a second start brings forward in the first: the main window when its caption is

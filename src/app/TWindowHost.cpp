@@ -101,6 +101,8 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     FTimer1.setTimerType(Qt::PreciseTimer);
     FTimer1.setInterval(FApp.Settings.TimerInterval);
     connect(&FTimer1, &QTimer::timeout, this, &TWindowHost::Timer1Timer);
+    FCatalogueRetry.setInterval(250);
+    connect(&FCatalogueRetry, &QTimer::timeout, this, &TWindowHost::ReloadWaitingCatalogue);
     qApp->installEventFilter(this);
 
     // TForm2: its place, size and font from the settings; then the engine's normalisation, which
@@ -211,6 +213,8 @@ void TWindowHost::FormShown()
 
 void TWindowHost::FormClose()
 {
+    FClosing = true;
+    FCatalogueRetry.stop();
     FTimer1.stop();
     FKeepFilesTimer.stop();
     FApp.StopService();
@@ -374,17 +378,52 @@ TImportReport TWindowHost::ImportMusicFolder(const QString& folder)
     const TImportReport report = RunImportWithProgress(&FForms.Main, importer, folder);
     FImporting = false;
     if (!report.Games.empty()) {
-        // The engine reads its catalogue with the song stopped (Stop pauses the output and keeps
-        // the place); the loaded game stays loaded unless its number now means another set.
+        // The user is busy with the import: the song stops (Stop pauses the output and keeps the
+        // place) before the engine reads its catalogue.
         FCore.Player.StopPlayback();
-        const QString keep = FForms.RomBrowser.SelectedRomName();
-        FApp.ReloadCatalog();
-        if (FApp.Player.CurGame >= 0 && FApp.Engine.GetInfoInt(M1_INT_CUR_GAME, 0) != FApp.Player.CurGame)
-            ForgetLoadedGame();
-        FForms.RomBrowser.CatalogueChanged(keep);
+        ReloadCatalogue();
     }
     ShowImportReport(&FForms.Main, report);
     return report;
+}
+
+void TWindowHost::ReloadCatalogue()
+{
+    const QString keep = FForms.RomBrowser.SelectedRomName();
+    FApp.ReloadCatalog();
+    // The loaded game stays loaded unless its number now means another set.
+    if (FApp.Player.CurGame >= 0 && FApp.Engine.GetInfoInt(M1_INT_CUR_GAME, 0) != FApp.Player.CurGame) {
+        FCore.Player.StopPlayback();
+        ForgetLoadedGame();
+    }
+    FForms.RomBrowser.CatalogueChanged(keep);
+}
+
+void TWindowHost::CatalogueFilesChanged()
+{
+    FCatalogueWaits = true;
+    ReloadWaitingCatalogue();
+}
+
+void TWindowHost::ReloadWaitingCatalogue()
+{
+    if (!FCatalogueWaits || FClosing)
+        return;
+    // The report comes through the event loop, also inside a dialog, a load or a rescan, each of
+    // which holds game numbers or catalogue records: the reload waits for them. The ROM Browser
+    // alone only lists the catalogue, and shows the new games at once.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const bool busy = FImporting || FApp.Player.Loading || FForms.RomBrowser.Auditing() ||
+                      (modal && modal != &FForms.RomBrowser);
+    if (busy) {
+        if (!FCatalogueRetry.isActive())
+            FCatalogueRetry.start();
+        return;
+    }
+    FCatalogueWaits = false;
+    FCatalogueRetry.stop();
+    // Music that plays goes on: the games are new, the one playing keeps its number.
+    ReloadCatalogue();
 }
 
 void TWindowHost::ForgetLoadedGame()

@@ -77,6 +77,10 @@ public:
     // playback, has the engine read its catalogue again and rebuilds the catalogue and the ROM
     // Browser's view; then shows the report. Returns the report.
     TImportReport ImportMusicFolder(const QString& folder);
+    // Another process of the user (an import from the command line) changed the catalogue files:
+    // the catalogue is brought up to date as after an import from the menu, at once, or as soon as
+    // a dialog other than the ROM Browser, a game load, a rescan or an import has ended.
+    void CatalogueFilesChanged();
 
     // The tray icon and its menu.
     void TrayDoubleClick() override;
@@ -159,6 +163,10 @@ private:
     // Any key or click brings the display timer back to its full rate.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void StoreWindowGeometry();
+    // The one way both imports bring the catalogue up to date: the engine and the catalogue read
+    // the files again, the new sets are audited, and the ROM Browser follows.
+    void ReloadCatalogue();
+    void ReloadWaitingCatalogue();
     // The loaded game left the catalogue: the player is as before the first load.
     void ForgetLoadedGame();
     void btnMixerClick();
@@ -178,7 +186,10 @@ private:
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;
     bool FCreatingForms = true;
-    bool FImporting = false; // an import's thread runs
+    bool FImporting = false;      // an import's thread runs
+    bool FClosing = false;        // the program's end has begun: the engine is going
+    bool FCatalogueWaits = false; // the catalogue files changed and are not read yet
+    QTimer FCatalogueRetry;       // runs while they wait for a dialog, a load or a rescan
     // Declared last: it asks the settings and FCreatingForms at every drag.
     TWindowSnapper FSnapper;
 };

@@ -1,6 +1,7 @@
 // Entry point of Ostrel: the single-instance rule, the six windows in their fixed order, the
 // message loop.
 #include "ImportSetup.h"
+#include "InstanceRequests.h"
 #include "M1Engine.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
@@ -30,42 +31,11 @@ namespace {
 constexpr int MainDesignLeft = 200;
 constexpr int MainDesignTop = 120;
 
-// Brings this instance forward for a second start, by the rule of which window wins.
-void ComeForward(QWidget* main, QWidget* browser, QWidget* options, QWidget* info)
-{
-    QWidget* window = nullptr;
-    switch (ChooseWindowToRaise(main->windowTitle() == InstanceName, browser->isVisible(),
-                                options->isVisible(), info->isVisible())) {
-    case TRaiseTarget::None:
-        return;
-    case TRaiseTarget::Main:
-        window = main;
-        break;
-    case TRaiseTarget::Browser:
-        window = browser;
-        break;
-    case TRaiseTarget::Options:
-        window = options;
-        break;
-    case TRaiseTarget::Info:
-        window = info;
-        break;
-    }
-    window->raise();
-    window->activateWindow();
-    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : window;
-    if (owner->isMinimized()) {
-        owner->showNormal();
-        window->raise();
-        window->activateWindow();
-    }
-}
-
 } // namespace
 
 // "ostrel --import FOLDER": imports a folder of rips without any window, so that it also runs where
-// there is no display, and without the single-instance rule (a running player picks the new games
-// up at its next start, or the user imports from its menu instead).
+// there is no display, and without the single-instance rule; a running player is then told that
+// the catalogue changed, and reads it again.
 int RunImport(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -79,7 +49,11 @@ int RunImport(int argc, char** argv)
     const QString folder = QDir(args[2]).absolutePath();
     const QString appDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QDir::setCurrent(appDir);
-    return RunImportCommand(appDir, folder, QLocale::system().territory() == QLocale::Japan, stdout, stderr);
+    const int status =
+        RunImportCommand(appDir, folder, QLocale::system().territory() == QLocale::Japan, stdout, stderr);
+    if (status == 0 && TSingleInstance(InstanceName).TellOtherCatalogueChanged())
+        fprintf(stdout, "The running Ostrel lists the new games now.\n");
+    return status;
 }
 
 int main(int argc, char** argv)
@@ -136,8 +110,7 @@ int main(int argc, char** argv)
     TForm6 form6(&form1);
     TWindowHost host(ostrel, {form1, form2, form3, form4, form5, form6});
 
-    QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &form1,
-                     [&] { ComeForward(&form1, &form3, &form4, &form5); });
+    AnswerOtherStarts(instance, host, {form1, form2, form3, form4, form5, form6});
 
     form1.show();
     return app.exec();

@@ -18,7 +18,9 @@ void TGameLoader::btnLoadClick()
         return;
     FLoadEnabled = false;
     FWindows.SetLoadEnabled(false);
-    const int previous = FState.CurGame;
+    // Named before the browser: the catalogue may be read again while it is open (an import from
+    // the command line), and the number of the game that was loaded then names another set.
+    const TMixerGame previous = MixerGameOf(FEngine, FState.CurGame);
 
     if (const std::optional<int> chosen = FWindows.ShowRomBrowser()) {
         FState.CurGame = *chosen;
@@ -37,12 +39,12 @@ void TGameLoader::btnLoadClick()
         FTrackList.FocusList();
 }
 
-void TGameLoader::LoadGame(int previous)
+void TGameLoader::LoadGame(const TMixerGame& previous)
 {
     const int game = FState.CurGame;
     TROMList& rom = FRomList[std::size_t(game)];
 
-    FMixerFiles.SaveMixerFile(MixerGameOf(FEngine, previous), FMixer);
+    FMixerFiles.SaveMixerFile(previous, FMixer);
     FMixerFiles.LoadMixerFile(MixerGameOf(FEngine, game), FMixer);
     FWindows.DisableMixer();
 

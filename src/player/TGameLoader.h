@@ -16,7 +16,7 @@ public:
 
 private:
     // Loads CurGame; previous is the game that was loaded before it.
-    void LoadGame(int previous);
+    void LoadGame(const TMixerGame& previous);
     void TakeDisplayTexts(const TROMList& rom);
 
     TPlayerState& FState;

@@ -1,6 +1,8 @@
 // The player's main road with the real engine and a demo set: load a game, play, go to the next
-// song while logging, stop, and find the songs in WAV files named by the user's scheme.
+// song while logging, stop, and find the songs in WAV files named by the user's scheme; and the
+// imports of a folder of rips, from the menu and from the command line while the player runs.
 #include "ImportFixtures.h"
+#include "InstanceRequests.h"
 #include "M1Engine.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -9,6 +11,7 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TOstrelApp.h"
+#include "TSingleInstance.h"
 #include "TWindowHost.h"
 #include "TestWait.h"
 
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +242,61 @@ TEST_F(EndToEndTest, ImportAFolderOfRipsAndPlayItsFirstSong)
     EXPECT_EQ(Player().SongPlayTime, 4000);
     ASSERT_TRUE(WaitUntil(
         [this] { return FApp->Meter.VULevelL.load() > 0 || FApp->Meter.VULevelR.load() > 0; }, 3000));
+}
+
+// The user imports from a terminal while the player plays: the player, told through the instance
+// socket, lists the new game at once with its audited state, and the song plays on.
+TEST_F(EndToEndTest, ACommandLineImportShowsItsGamesInTheRunningPlayer)
+{
+    // The running player answers other starts as main() has it, in a lock folder of the test's own.
+    QTemporaryDir lockFolder;
+    ASSERT_TRUE(lockFolder.isValid());
+    TSingleInstance instance(InstanceName, lockFolder.path());
+    ASSERT_EQ(instance.Claim(), TClaimResult::Primary);
+    AnswerOtherStarts(instance, *FHost, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
+    LoadSelectedGame();
+    ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
+    const int gamesBefore = FApp->Catalog.NumGames;
+
+    const QString rips = FDir.path() + QStringLiteral("/rips/Ostrel Tunes");
+    TVgmSpec song{.Track = QStringLiteral("Morning"), .Game = QStringLiteral("Ostrel Tunes")};
+    ASSERT_TRUE(WriteBytes(rips + QStringLiteral("/01.vgm"), MakeVgm(song)));
+    // The program itself, in the test's program folder, where the command imports into.
+    const QString program = FAppDir + QStringLiteral("ostrel");
+    ASSERT_TRUE(QFile::copy(RunDir() + QStringLiteral("/ostrel"), program));
+    QProcess import;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), lockFolder.path());
+    import.setProcessEnvironment(environment);
+    import.start(program, {QStringLiteral("--import"), FDir.path() + QStringLiteral("/rips")});
+    ASSERT_TRUE(WaitUntil([&import] { return import.state() == QProcess::NotRunning; }, 60000));
+    const QString out = QString::fromLocal8Bit(import.readAllStandardOutput());
+    EXPECT_EQ(import.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(import.exitCode(), 0) << qPrintable(out) << import.readAllStandardError().constData();
+    EXPECT_TRUE(out.contains(QStringLiteral("ostrelt: Ostrel Tunes"))) << qPrintable(out);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("The running Ostrel lists the new games now.\n")))
+        << qPrintable(out);
+
+    TRomBrowser& browser = FForm3->Browser();
+    ASSERT_TRUE(WaitUntil([&browser] { return browser.FindRomName(QStringLiteral("ostrelt")) >= 0; }, 20000));
+    const TROMList* rom = browser.Record(browser.FindRomName(QStringLiteral("ostrelt")));
+    EXPECT_EQ(rom->Title, QStringLiteral("Ostrel Tunes"));
+    EXPECT_EQ(rom->Rom_State, 1);
+    EXPECT_EQ(rom->List, QStringLiteral("Yes"));
+    EXPECT_EQ(FApp->Catalog.NumGames, gamesBefore + 1);
+    EXPECT_EQ(browser.CounterText().section(QLatin1Char(' '), -1), QString::number(gamesBefore + 1));
+    // The game that plays kept its number and plays on.
+    EXPECT_TRUE(Player().IsPlaying);
+    EXPECT_EQ(Player().Texts.InfoFile, QStringLiteral("psgquest"));
+    EXPECT_EQ(FApp->Catalog.RomList[static_cast<size_t>(Player().CurGame)].RomName,
+              QStringLiteral("psgquest"));
+
+    // At the end the ROM status file keeps the new game's audited state.
+    FForm1->close();
+    FHost.reset();
+    QFile status(FAppDir + QStringLiteral("romstatus.ini"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(status.readAll().contains("\r\nostrelt:=1\r\n"));
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 // Tests of the single-instance rule: the lock, the come-forward request and which window wins.
 #include "TSingleInstance.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sys/stat.h>
@@ -76,6 +79,97 @@ TEST(SingleInstance, RequestWaitsForAFirstInstanceThatIsNotListeningYet)
     EXPECT_TRUE(reached);
 }
 
+QString SocketIn(const QString& folder)
+{
+    for (const QString& entry : QDir(folder).entryList(QDir::System))
+        if (entry.endsWith(".socket"))
+            return QDir(folder).filePath(entry);
+    return QString();
+}
+
+// A command line import tells the running instance that the catalogue changed; the report names
+// nothing, and the sender takes no lock, so it never stands in for a running player.
+TEST(SingleInstance, ACatalogueChangeReachesTheRunningInstanceWithoutTakingTheLock)
+{
+    QTemporaryDir dir;
+    const QString name = "Ostrel catalogue " + QString::number(QCoreApplication::applicationPid());
+    {
+        TSingleInstance importer(name, dir.path());
+        EXPECT_FALSE(importer.TellOtherCatalogueChanged());
+    }
+    TSingleInstance first(name, dir.path());
+    ASSERT_EQ(first.Claim(), TClaimResult::Primary);
+    bool changed = false;
+    bool cameForward = false;
+    QObject::connect(&first, &TSingleInstance::CatalogueChangedReported, [&changed] { changed = true; });
+    QObject::connect(&first, &TSingleInstance::ComeForwardRequested, [&cameForward] { cameForward = true; });
+
+    TSingleInstance importer(name, dir.path());
+    std::thread other([&importer] { EXPECT_TRUE(importer.TellOtherCatalogueChanged()); });
+    EXPECT_TRUE(WaitFor(changed));
+    other.join();
+    EXPECT_FALSE(cameForward);
+    EXPECT_FALSE(importer.IsPrimary());
+}
+
+// Only the program's own one-line requests are understood. Anything else, however it ends, is
+// answered by closing the connection, and a peer that sends more than a request's length without
+// ending its line is cut off.
+TEST(SingleInstance, OnlyShortKnownRequestsAreAnswered)
+{
+    QTemporaryDir dir;
+    const QString name = "Ostrel requests " + QString::number(QCoreApplication::applicationPid());
+    TSingleInstance first(name, dir.path());
+    ASSERT_EQ(first.Claim(), TClaimResult::Primary);
+    int cameForward = 0;
+    int changed = 0;
+    QObject::connect(&first, &TSingleInstance::ComeForwardRequested, [&cameForward] { ++cameForward; });
+    QObject::connect(&first, &TSingleInstance::CatalogueChangedReported, [&changed] { ++changed; });
+    const QString socketPath = SocketIn(dir.path());
+    ASSERT_FALSE(socketPath.isEmpty());
+
+    const struct
+    {
+        const char* Case;
+        QByteArray Bytes;
+        int CameForward;
+        int Changed;
+    } cases[] = {
+        {"catalogue changed", "catalogue-changed\n", 0, 1},
+        {"come forward", "come-forward\n", 1, 0},
+        {"one request a connection", "catalogue-changed\ncatalogue-changed\ncome-forward\n", 0, 1},
+        {"an unknown request", "rescan\n", 0, 0},
+        {"a path where a request belongs", "/home/user/m1games.user.txt\n", 0, 0},
+        {"a request in other letters", "CATALOGUE-CHANGED\n", 0, 0},
+        {"a long line", QByteArray(200, ' ') + "catalogue-changed\n", 0, 0},
+        {"a flood without a line end", QByteArray(1 << 20, 'x'), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        cameForward = changed = 0;
+        std::atomic<bool> done = false;
+        bool closedByInstance = false;
+        std::thread peer([&] {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath);
+            if (socket.waitForConnected(5000)) {
+                socket.write(c.Bytes);
+                // Written or not (a flood is cut off halfway), the instance closes the connection.
+                socket.waitForBytesWritten(5000);
+                closedByInstance =
+                    socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(20000);
+            }
+            done = true;
+        });
+        EXPECT_TRUE(WaitUntil([&done] { return done.load(); }, 30000));
+        peer.join();
+        EXPECT_TRUE(closedByInstance);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cameForward, c.CameForward);
+        EXPECT_EQ(changed, c.Changed);
+    }
+}
+
 TEST(SingleInstance, ReleasedLockCanBeClaimedAgain)
 {
     QTemporaryDir dir;
@@ -116,6 +210,7 @@ TEST(SingleInstance, NobodyToAskEndsQuietly)
     QTemporaryDir dir;
     TSingleInstance lone("Ostrel nobody " + QString::number(QCoreApplication::applicationPid()), dir.path());
     EXPECT_FALSE(lone.AskOtherToComeForward(200));
+    EXPECT_FALSE(lone.TellOtherCatalogueChanged());
 }
 
 TEST(SingleInstance, ALockThatCannotBeMadeIsNotAnotherInstance)

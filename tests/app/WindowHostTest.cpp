@@ -264,6 +264,47 @@ TEST_F(WindowHostTest, TheLoadKeyPicksAGameAndTheRomStatesSurviveARestart)
     EXPECT_TRUE(SavedIni().contains("SELECT:=beta\r\n"));
 }
 
+// A command line import reports that the catalogue files changed. The report may come inside any
+// dialog's event loop: the ROM Browser alone lists the new games at once, any other dialog holds
+// the reload back until it closes, and after the program's end nothing is read.
+TEST_F(WindowHostTest, AReportedCatalogueChangeWaitsForDialogsButNotForTheBrowser)
+{
+    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
+    FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("alpha"));
+    Start(QByteArray());
+    Show();
+    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 2);
+    FEngine.SetStr(M1_STR_ROM_NAME, 1, QStringLiteral("beta"));
+
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Box"), QStringLiteral("A box"), QMessageBox::Ok,
+                    &*FForm1);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    FHost->CatalogueFilesChanged();
+    EXPECT_EQ(FApp->Catalog.NumGames, 1);
+    EXPECT_EQ(FEngine.CountRun(M1_CMD_RELOAD_CATALOGUE), 0);
+    box.hide();
+    ASSERT_TRUE(WaitUntil([this] { return FApp->Catalog.NumGames == 2; }));
+    EXPECT_GE(FForm3->Browser().FindRomName(QStringLiteral("beta")), 0);
+    EXPECT_EQ(FEngine.CountRun(M1_CMD_RELOAD_CATALOGUE), 1);
+
+    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 3);
+    FEngine.SetStr(M1_STR_ROM_NAME, 2, QStringLiteral("gamma"));
+    FForm3->setWindowModality(Qt::ApplicationModal);
+    FForm3->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &*FForm3);
+    FHost->CatalogueFilesChanged();
+    EXPECT_EQ(FApp->Catalog.NumGames, 3);
+    EXPECT_GE(FForm3->Browser().FindRomName(QStringLiteral("gamma")), 0);
+    FForm3->hide();
+
+    FForm1->close();
+    FHost->CatalogueFilesChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FEngine.CountRun(M1_CMD_RELOAD_CATALOGUE), 2);
+}
+
 TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)
 {
     Start("LIST:=ON\r\nMIXING:=ON\r\n");
