@@ -11,6 +11,7 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TOstrelApp.h"
+#include "TOwnerDrawListBox.h"
 #include "TSingleInstance.h"
 #include "TWindowHost.h"
 #include "TestWait.h"
@@ -85,17 +86,19 @@ protected:
         ASSERT_TRUE(
             QFile::copy(run + QStringLiteral("/m1games.txt"), FAppDir + QStringLiteral("m1games.txt")));
         qputenv("M1_CATALOGUE", QFile::encodeName(FAppDir + QStringLiteral("m1games.txt")));
-        ASSERT_TRUE(QDir(FAppDir).mkpath(QStringLiteral("lists/en")));
-        for (const QString& name : QDir(run + QStringLiteral("/lists/en")).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(run + QStringLiteral("/lists/en/") + name,
-                                    FAppDir + QStringLiteral("lists/en/") + name));
+        for (const QString lists : {QStringLiteral("lists/en/"), QStringLiteral("lists/jp/")}) {
+            ASSERT_TRUE(QDir(FAppDir).mkpath(lists));
+            for (const QString& name : QDir(run + QLatin1Char('/') + lists).entryList(QDir::Files))
+                ASSERT_TRUE(QFile::copy(run + QLatin1Char('/') + lists + name, FAppDir + lists + name));
+        }
         QFile ini(FAppDir + QStringLiteral("ostrel.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         // Imported sets go into the first ROM folder, the test's own; the demo sets are in the second.
         ini.write("[Paths]\r\nROM_PATH:=" + QFile::encodeName(FAppDir) + "roms;" + QFile::encodeName(run) +
                   "/roms;\r\nWAV_PATH:=waves\r\n"
                   "USER_WAV_FILENAME:=ON\r\nWAV_FILENAME_FORMAT:=%ORDR %ZIP [#%TNUM] %SDSC\r\n"
-                  "SELECT:=psgquest\r\n");
+                  "SELECT:=psgquest\r\n" +
+                  ExtraSettings());
         ini.close();
 
         FApp.emplace(FEngine, FAppDir);
@@ -118,6 +121,9 @@ protected:
         qunsetenv("M1_AUDIO");
         qunsetenv("M1_CATALOGUE");
     }
+
+    // Lines after the common ones; a later line of a key wins.
+    virtual QByteArray ExtraSettings() const { return {}; }
 
     // The load key, with OK pressed in the ROM Browser on the game the settings selected.
     void LoadSelectedGame()
@@ -187,6 +193,31 @@ TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
         EXPECT_GT(wav.Frames, rate * 4 / 10) << qPrintable(name);
         EXPECT_LT(wav.Frames, rate * 3) << qPrintable(name);
     }
+}
+
+// The Japanese mode with the demo content: the game's title comes from the Japanese names file
+// and its track list from lists/jp, so the display and the Track List show Japanese titles.
+class JapaneseEndToEndTest : public EndToEndTest
+{
+protected:
+    QByteArray ExtraSettings() const override { return "LANGUAGE:=JP\r\nSELECT:=ostrunj\r\n"; }
+};
+
+TEST_F(JapaneseEndToEndTest, TheDemoGameShowsItsJapaneseTitleAndTrackList)
+{
+    EXPECT_EQ(FApp->ListDir, QStringLiteral("lists/jp/"));
+    LoadSelectedGame();
+    ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
+    EXPECT_EQ(Player().Texts.InfoFile, QStringLiteral("ostrunj"));
+    EXPECT_EQ(Player().Texts.GameTitle, QString::fromUtf8("オストレル・ラン (日本版)"));
+    EXPECT_TRUE(Player().HasList);
+    const TTrackListEntries& list = Player().TrackList;
+    ASSERT_EQ(list.size(), 5);
+    EXPECT_EQ(list[0].Text, QString::fromUtf8("オストレル・ラン (日本版)"));
+    EXPECT_EQ(list[1].Song_No, 0);
+    EXPECT_EQ(list[1].Text, QString::fromUtf8("タイトル (日本版)"));
+    EXPECT_EQ(list[4].Text, QString::fromUtf8("エンディング 帰り道"));
+    EXPECT_EQ(FForm2->ListBox()->Count(), 5);
 }
 
 // A new user's road: import a folder of rips from the main window's menu, find the game in the
