@@ -1,11 +1,14 @@
 // TRomListView: the game list with title type-ahead.
 #include "TRomListView.h"
 
+#include "TRomHeaderView.h"
+
 #include <QApplication>
 #include <QHeaderView>
 
 TRomListView::TRomListView(QWidget* parent) : QTreeView(parent)
 {
+    setHeader(new TRomHeaderView(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
