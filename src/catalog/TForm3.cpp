@@ -292,9 +292,18 @@ void TForm3::ListView1SelectItem()
 
 void TForm3::SetSearchText(const QString& text)
 {
+    // Only typing is limited: a text the program puts there (a stored search of up to 32
+    // characters, a system name in quotes) is kept whole.
+    LimitSearchTyping(text.size());
     FSearchReset = true;
     edtSearch->setText(text);
     FSearchReset = false;
+}
+
+void TForm3::LimitSearchTyping(qsizetype length)
+{
+    // A longer text may be shortened; typing never makes it longer than it is.
+    edtSearch->setMaxLength(static_cast<int>(std::max<qsizetype>(SearchTypingLimit, length)));
 }
 
 void TForm3::edtSearchChange()
@@ -474,9 +483,12 @@ void TForm3::popResetClick()
     QHeaderView* header = ListView1->header();
     for (int c = 0; c < TRomTableModel::ColumnCount; ++c)
         header->moveSection(header->visualIndex(c), c);
-    // All seven go back to their design widths: a column dragged down to nothing must come back too.
-    for (int c = 0; c < TRomTableModel::ColumnCount; ++c)
-        header->resizeSection(c, TRomTableModel::DesignWidths[static_cast<size_t>(c)]);
+    for (int c = 0; c < TRomTableModel::ColumnCount - 1; ++c)
+        header->resizeSection(c, TRomTableModel::ResetWidths[static_cast<size_t>(c)]);
+    // The List column keeps its width, unless it was dragged down to nothing: it must come back.
+    const int list = TRomTableModel::ColumnCount - 1;
+    if (header->sectionSize(list) < TRomTableModel::ResetWidths[static_cast<size_t>(list)] / 4)
+        header->resizeSection(list, TRomTableModel::ResetWidths[static_cast<size_t>(list)]);
 }
 
 void TForm3::btnRescanClick()

@@ -110,6 +110,7 @@ private:
     void DrawSortArrow();
     void LayoutStatusBar();
     void SetSearchText(const QString& text);
+    void LimitSearchTyping(qsizetype length);
     void PutFilterBoxesOnPlaceholders();
     void SearchFocus(bool entering);
 
@@ -155,6 +156,8 @@ private:
     QAction* actResetPlayCount = nullptr;
     QTimer FTimer1;
 
+    // Characters the user may type into the search box.
+    static constexpr int SearchTypingLimit = 24;
     bool FSearchReset = false;
     int drop_index = 0;
     bool FAuditing = false;

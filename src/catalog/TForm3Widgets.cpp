@@ -85,7 +85,7 @@ void TForm3::CreateWidgets()
     FMagnifier->setPixmap(MakeMagnifierIcon().pixmap(16, 16));
     edtSearch = new QLineEdit(page);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setMaxLength(24);
+    edtSearch->setMaxLength(SearchTypingLimit);
     edtSearch->setFixedWidth(150);
     QPalette searchPalette = edtSearch->palette();
     searchPalette.setColor(QPalette::Base, FilterColor);
@@ -212,6 +212,8 @@ void TForm3::ConnectWidgets()
     FTimer1.setInterval(10);
     connect(&FTimer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     connect(edtSearch, &QLineEdit::textChanged, this, &TForm3::edtSearchChange);
+    connect(edtSearch, &QLineEdit::textEdited, this,
+            [this](const QString& text) { LimitSearchTyping(text.size()); });
     connect(btnResetSearch, &QToolButton::clicked, actResetSearch, &QAction::trigger);
     connect(cmbMaker, &QComboBox::currentIndexChanged, this,
             [this](int i) { FilterBoxChange(cmbMaker, &TViewFilter::MakerFilter, MakerPlaceholder, i); });

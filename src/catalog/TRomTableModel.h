@@ -17,6 +17,9 @@ public:
     static constexpr int ColumnCount = 7;
     // Design widths of the seven columns, in design order.
     static constexpr std::array<int, ColumnCount> DesignWidths{290, 52, 70, 120, 208, 50, 40};
+    // The widths "Reset listview arrangement" gives: Played comes back at 40, narrower than it
+    // starts, as that action always had it.
+    static constexpr std::array<int, ColumnCount> ResetWidths{290, 52, 70, 120, 208, 40, 40};
 
     explicit TRomTableModel(const TViewList& viewList, QObject* parent = nullptr);
 

@@ -25,12 +25,15 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -263,6 +266,76 @@ TEST_F(TForm3Test, ColumnClicksSortAndReverseAlsoAfterADrag)
     EXPECT_EQ(header->sortIndicatorSection(), 5);
 }
 
+// Where the arrow of a sorted column points, read from the header's pixels: the header is drawn
+// for both directions, the pixels that differ are the two arrows, and within them the arrow drawn
+// is narrow at its tip and wide at its base, whether the style fills it or only outlines it.
+enum class TArrow
+{
+    None,
+    Up,
+    Down
+};
+TArrow ArrowIn(const QImage& drawn, const QImage& other)
+{
+    QRect box;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != other.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    if (box.height() < 3 || box.left() < 2)
+        return TArrow::None;
+    // The section's own colour, beside the arrows.
+    const int background = qGray(drawn.pixel(box.left() - 2, box.center().y()));
+    // The width of the drawn arrow in its top and its bottom quarter of rows.
+    const int quarter = std::max(1, box.height() / 4);
+    int top = 0;
+    int bottom = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int left = box.right() + 1;
+        int right = box.left() - 1;
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (std::abs(qGray(drawn.pixel(x, y)) - background) > 10) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        const int width = std::max(0, right - left + 1);
+        if (y < box.top() + quarter)
+            top = std::max(top, width);
+        if (y > box.bottom() - quarter)
+            bottom = std::max(bottom, width);
+    }
+    if (top == bottom)
+        return TArrow::None;
+    return bottom > top ? TArrow::Up : TArrow::Down;
+}
+
+// Styles disagree on which way the header's own sort indicator points: an ascending sort must show
+// an up arrow in every style.
+TEST_F(TForm3Test, AnAscendingSortShowsAnUpArrowInEveryStyle)
+{
+    Create();
+    ShowWindow();
+    QHeaderView* header = List()->header();
+    QStringList styles = QStyleFactory::keys();
+    styles.prepend(QString()); // the application's own
+    for (const QString& key : styles) {
+        SCOPED_TRACE(key.isEmpty() ? QStringLiteral("application style").toStdString() : key.toStdString());
+        std::unique_ptr<QStyle> style(key.isEmpty() ? nullptr : QStyleFactory::create(key));
+        if (style)
+            header->setStyle(style.get());
+        ClickHeader(2); // ROM, ascending
+        ASSERT_EQ(FForm->Browser().Filter().SortHistory[0], rcRom);
+        const QImage ascending = header->grab().toImage();
+        ClickHeader(2); // descending
+        ASSERT_EQ(FForm->Browser().Filter().SortHistory[0], -rcRom);
+        const QImage descending = header->grab().toImage();
+        ClickHeader(1); // Year: ROM drops back to the tie-breakers
+        EXPECT_EQ(ArrowIn(ascending, descending), TArrow::Up);
+        EXPECT_EQ(ArrowIn(descending, ascending), TArrow::Down);
+        header->setStyle(nullptr);
+    }
+}
+
 TEST_F(TForm3Test, OkDoubleClickAndCancelResults)
 {
     FSettings.StartSelect = QStringLiteral("splatter");
@@ -299,6 +372,44 @@ TEST_F(TForm3Test, FilterBySystemSearchesTheExactSystemWithTheBoxesReset)
     EXPECT_EQ(FForm->Browser().Filter().ChipFilter, ChipPlaceholder);
     EXPECT_EQ(Rows(), (QStringList{"pacmania", "splatter"}));
     EXPECT_FALSE(FForm->SearchTimer().isActive());
+}
+
+// The search box takes at most 24 typed characters, but what the program puts there itself, a
+// system name in quotes or a stored search of up to 32 characters, is kept whole.
+TEST_F(TForm3Test, OnlyTypingIsLimitedInTheSearchBox)
+{
+    const QString longSystem = QStringLiteral("Taito AIR/B/Dual68k/H/F2 Systems"); // 32 characters
+    FCatalog.RomList[0].System = longSystem;
+    FSettings.QueryWord = QStringLiteral("a stored search of 32 characters");
+    ASSERT_EQ(FSettings.QueryWord.size(), 32);
+    Create();
+    ShowWindow();
+    QLineEdit* edit = Child<QLineEdit>("edtSearch");
+    EXPECT_EQ(edit->text(), FSettings.QueryWord);
+
+    Action("actResetSearch")->trigger();
+    const int row = FForm->Browser().FindRomName(QStringLiteral("rayforce"));
+    ASSERT_GE(row, 0);
+    List()->selectionModel()->setCurrentIndex(FForm->Browser().Model().index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
+    ASSERT_EQ(Selected(), QStringLiteral("rayforce"));
+    Action("actAddFilterSystem")->trigger();
+    const QString quoted = QLatin1Char('"') + longSystem + QLatin1Char('"');
+    EXPECT_EQ(edit->text(), quoted);
+    EXPECT_EQ(FForm->Browser().Filter().QueryWord, quoted);
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("rayforce")});
+
+    // Typing adds nothing to a text that is already long; deleting works, and typing then fills
+    // the box only up to the limit.
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("xyz"));
+    EXPECT_EQ(edit->text(), quoted);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString(30, QLatin1Char('k')));
+    EXPECT_EQ(edit->text(), QString(24, QLatin1Char('k')));
 }
 
 TEST_F(TForm3Test, ResetPlayCountOnlyForAPlayedGame)
@@ -410,16 +521,27 @@ TEST_F(TForm3Test, StoredLayoutIsAppliedWholeAndWrittenBack)
     EXPECT_EQ(FSettings.RomCondition, 1);
     EXPECT_EQ(FSettings.MakerFilter, MakerPlaceholder);
 
-    // Resetting the arrangement brings back the design order and widths.
+    // Resetting the arrangement brings back the design order and the widths of the first six
+    // columns, Played at 40; the List column keeps its width unless it was dragged to nothing.
+    const auto reset = [this] {
+        for (QMenu* menu : FForm->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("Reset listview arrangement"))
+                    action->trigger();
+    };
     FSettings.ColumnOrderText.clear();
     header->resizeSection(6, 0);
-    for (QMenu* menu : FForm->findChildren<QMenu*>())
-        for (QAction* action : menu->actions())
-            if (action->text() == QStringLiteral("Reset listview arrangement"))
-                action->trigger();
+    reset();
     EXPECT_EQ(header->logicalIndex(0), 0);
-    EXPECT_EQ(header->sectionSize(0), 290);
-    EXPECT_EQ(header->sectionSize(6), 40);
+    QList<int> widths;
+    for (int c = 0; c < 7; ++c)
+        widths << header->sectionSize(c);
+    EXPECT_EQ(widths, (QList<int>{290, 52, 70, 120, 208, 40, 40}));
+    header->resizeSection(5, 75);
+    header->resizeSection(6, 65);
+    reset();
+    EXPECT_EQ(header->sectionSize(5), 40);
+    EXPECT_EQ(header->sectionSize(6), 65);
 }
 
 // The process's private resident memory in kB (the heap, not the pages of its libraries).
