@@ -295,8 +295,9 @@ constexpr TSettingsKey Keys[] = {
     {nullptr, "USE_DEFAULT_TIME", Contains("USE_DEFAULT_TIME"), 42, Flag<&TSettings::UseDefaultTime>()},
     {nullptr, "DEFAULT_PLAYTIME", Contains("DEFAULT_PLAYTIME:="), 43, Integer<&TSettings::DefaultPlayTime>()},
     {nullptr, "FADEOUT", Contains("FADEOUT"), 45, Flag<&TSettings::DefaultFadeOut>()},
+    // Every length the Options dialog's seconds picker gives, 0 to 59 seconds, comes back.
     {nullptr, "FADEOUT_LENGTH", Contains("FADEOUT_LENGTH:="), 44,
-     Integer<&TSettings::FadeOutLength, Within<2000, 30000, 10000>>()},
+     Integer<&TSettings::FadeOutLength, Within<0, 59000, 10000>>()},
     {nullptr, "REFRESH_RATE", Contains("REFRESH_RATE:="), 46,
      IntegerThroughSetter<&TSettings::RefreshRate, Within<0, 2, 2>, &TSettings::SetRefreshRate>()},
     {nullptr, "SCROLL_SPEED", Contains("SCROLL_SPEED:="), 47,

@@ -15,10 +15,9 @@ struct TSettings;
 class TOptions
 {
 public:
-    // The fade-out lengths the settings file keeps; a length outside them would be replaced by the
-    // default at the next start.
-    static constexpr int MinFadeOutSeconds = 2;
-    static constexpr int MaxFadeOutSeconds = 30;
+    // The fade-out lengths the seconds picker offers; the settings file keeps every one of them.
+    static constexpr int MinFadeOutSeconds = 0;
+    static constexpr int MaxFadeOutSeconds = 59;
 
     TOptions(TSettings& settings, const TPlayerState& player, TEngine& engine, TOptionsWindows& windows);
 

@@ -372,8 +372,7 @@ TEST_F(OptionsDialogTest, DependentControlsFollowTheirSources)
     }
 }
 
-// The pickers only go from 0:00 to 59:59 and, for the fade-out, over the lengths the settings
-// file keeps.
+// The pickers go from 0:00 to 59:59 and, for the fade-out, from 0 to 59 seconds.
 TEST_F(OptionsDialogTest, TimePickersShowMinutesAndSecondsWithinTheirRanges)
 {
     FSettings.DefaultPlayTime = 105000;
@@ -383,8 +382,12 @@ TEST_F(OptionsDialogTest, TimePickersShowMinutesAndSecondsWithinTheirRanges)
     auto* fade = Child<QTimeEdit>("EditDateTime2");
     EXPECT_EQ(length->text(), QStringLiteral("01:45"));
     EXPECT_EQ(fade->text(), QStringLiteral("10"));
-    fade->setTime(QTime(0, 0, 45));
-    EXPECT_EQ(fade->time(), QTime(0, 0, 30));
+    for (const int seconds : {0, 1, 45, 59}) {
+        fade->setTime(QTime(0, 0, seconds));
+        EXPECT_EQ(fade->time(), QTime(0, 0, seconds));
+    }
+    fade->setTime(QTime(0, 1, 0));
+    EXPECT_EQ(fade->time(), QTime(0, 0, 59));
     length->setTime(QTime(1, 2, 3));
     EXPECT_EQ(length->time(), QTime(0, 59, 59));
 }

@@ -4,6 +4,7 @@
 #include "OptionsWindowsLog.h"
 #include "PlayerState.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 #include "TFakeEngine.h"
 #include "TFolderList.h"
 #include "TOptions.h"
@@ -367,14 +368,18 @@ TEST_F(OptionsTest, PlayTimeBeyondThePickerSurvivesAnUntouchedPicker)
     EXPECT_EQ(FSettings.DefaultPlayTime, 59 * 60000 + 59000);
 }
 
-// The settings file keeps fade-out lengths of 2 to 30 seconds only; a length outside them would be
-// lost at the next start, so the dialog offers none.
-TEST_F(OptionsTest, FadeOutLengthStaysWithinWhatTheSettingsFileKeeps)
+// The fade-out picker offers 0 to 59 seconds, and the settings file keeps every length it gives:
+// a length chosen is still there at the next start.
+TEST_F(OptionsTest, EveryFadeOutLengthThePickerGivesSurvivesARestart)
 {
     for (const auto& [seconds, stored] :
-         {std::pair{10, 10000}, {2, 2000}, {30, 30000}, {45, 30000}, {0, 2000}}) {
+         {std::pair{10, 10000}, {0, 0}, {1, 1000}, {2, 2000}, {30, 30000}, {45, 45000}, {59, 59000}}) {
         Confirm([seconds](TOptionsValues& v) { v.FadeOutSeconds = seconds; });
         EXPECT_EQ(FSettings.FadeOutLength, stored) << seconds;
+        TSettings next;
+        ReadSettingsText(SettingsText(FSettings), next, TSettingsReadOptions{});
+        EXPECT_EQ(next.FadeOutLength, stored) << seconds;
+        EXPECT_EQ(TOptions::ValuesOf(next).FadeOutSeconds, seconds);
     }
 }
 
