@@ -199,21 +199,22 @@ QString TSingleInstance::PickLockFolder(const QString& runtimeDir, const QString
 
 bool TSingleInstance::AskOtherToComeForward(int timeoutMs)
 {
-    return Send(ComeForwardMessage, timeoutMs, true);
+    return Send(ComeForwardMessage, "asked the running instance to come forward", timeoutMs, true);
 }
 
 bool TSingleInstance::TellOtherCatalogueChanged(int timeoutMs)
 {
     // An instance that holds the lock but does not listen yet has not read the catalogue yet
     // either: it needs no telling.
-    return Send(CatalogueChangedMessage, timeoutMs, false);
+    return Send(CatalogueChangedMessage, "told the running instance that the catalogue changed", timeoutMs,
+                false);
 }
 
-bool TSingleInstance::Send(const QByteArray& request, int timeoutMs, bool waitForListener)
+bool TSingleInstance::Send(const QByteArray& request, const char* sentText, int timeoutMs,
+                           bool waitForListener)
 {
     if (FServerName.isEmpty())
         return false;
-    const QByteArray what = request.trimmed();
     QLocalSocket socket;
     QElapsedTimer waited;
     waited.start();
@@ -227,8 +228,7 @@ bool TSingleInstance::Send(const QByteArray& request, int timeoutMs, bool waitFo
         const bool notYet =
             error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
         if (!notYet || !waitForListener || waited.elapsed() >= timeoutMs) {
-            qCInfo(lcInstance, "%s: could not reach the running instance: %s", what.constData(),
-                   qPrintable(socket.errorString()));
+            qCInfo(lcInstance, "could not reach the running instance: %s", qPrintable(socket.errorString()));
             return false;
         }
         socket.abort();
@@ -238,10 +238,9 @@ bool TSingleInstance::Send(const QByteArray& request, int timeoutMs, bool waitFo
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     if (sent)
-        qCInfo(lcInstance, "%s: sent to the running instance", what.constData());
+        qCInfo(lcInstance, "%s", sentText);
     else
-        qCInfo(lcInstance, "%s: could not reach the running instance: %s", what.constData(),
-               qPrintable(socket.errorString()));
+        qCInfo(lcInstance, "could not reach the running instance: %s", qPrintable(socket.errorString()));
     return sent;
 }
 

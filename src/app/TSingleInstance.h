@@ -65,9 +65,9 @@ signals:
 private:
     void Prepare(const QString& lockFolder);
     void OnNewConnection();
-    // Sends one request line; waitForListener also waits for an instance that holds the lock but
-    // does not listen yet.
-    bool Send(const QByteArray& request, int timeoutMs, bool waitForListener);
+    // Sends one request line, logging sentText when it went; waitForListener also waits for an
+    // instance that holds the lock but does not listen yet.
+    bool Send(const QByteArray& request, const char* sentText, int timeoutMs, bool waitForListener);
 
     QString FName;
     QString FServerName; // the socket's full path inside the lock folder
