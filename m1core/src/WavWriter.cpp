@@ -40,7 +40,9 @@ bool WavWriter::Open(const std::string& path, int rate, std::string* error)
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail("it is not a regular file");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    // Nor through a link: the player claims each name as a new empty file, so a link found here
+    // took its place since, and writing through it would empty whatever it leads to.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
     if (fd < 0)
         return fail(errno == ENXIO ? "it is not a regular file" : std::strerror(errno));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

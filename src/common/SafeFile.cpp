@@ -250,6 +250,36 @@ bool SaveNewFileAtomically(const QString& path, const QByteArray& bytes, QString
     return SaveFile(path, bytes, error, false);
 }
 
+int CreateEmptyNewFile(const QString& path, TFileId* id)
+{
+    const QByteArray native = QFile::encodeName(path);
+    // O_EXCL with O_CREAT fails on any existing name, a dangling link included, and O_NOFOLLOW
+    // makes sure no link is ever gone through.
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return errno;
+    TFd file(fd);
+    struct stat st
+    {
+    };
+    if (id && ::fstat(fd, &st) == 0)
+        *id = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+    return file.Close() == 0 ? 0 : errno;
+}
+
+bool RemoveEmptyFileOf(const QString& path, const TFileId& id)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 ||
+        static_cast<quint64>(st.st_dev) != id.Device || static_cast<quint64>(st.st_ino) != id.Inode)
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
+
 int RemoveStaleSaveFiles(const QString& folder)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.(\\d+)\\.saving$"));

@@ -40,6 +40,23 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
 // holds it (not even a link); false with "it already exists" otherwise, and nothing is replaced.
 bool SaveNewFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// What a file is on its file system, to tell later whether a name still holds the same file.
+struct TFileId
+{
+    quint64 Device = 0;
+    quint64 Inode = 0;
+};
+
+// Creates an empty file at path, only if nothing at all holds the name: not a file, a folder, a
+// FIFO or a link (which is not followed, even when it leads nowhere). The check and the creation
+// are one step, so nothing can take the name in between. Returns 0, or the errno (EEXIST when the
+// name is taken); id receives what was created.
+int CreateEmptyNewFile(const QString& path, TFileId* id = nullptr);
+
+// Removes path when it is still the file id names and is still empty: a name claimed with
+// CreateEmptyNewFile that nothing wrote to. True when it was removed.
+bool RemoveEmptyFileOf(const QString& path, const TFileId& id);
+
 // Removes temporary files that an interrupted save of ours left in folder (their process is gone).
 // Returns how many were removed.
 int RemoveStaleSaveFiles(const QString& folder);

@@ -157,7 +157,12 @@ void TEngineEvents::WavPath(char* buffer)
 {
     if (!buffer)
         return;
-    if (FWavNaming)
-        FWavNaming->WriteWavPath(buffer);
+    const QString note = FWavNaming ? FWavNaming->WriteWavPath(buffer) : QString();
     FEngine.SetInfoStr(M1_SET_WAV_PATH, buffer);
+    if (note.isEmpty())
+        return;
+    if (OnGuiThread())
+        FPlayer.ShowWarning(note);
+    else
+        Enqueue([this, note] { FPlayer.ShowWarning(note); });
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 
 TWavNamer::TWavNamer(TEngine& engine, const TPlayerState& state, const TSettings& settings,
@@ -17,6 +18,11 @@ TWavNamer::TWavNamer(TEngine& engine, const TPlayerState& state, const TSettings
 }
 
 QString TWavNamer::NextWavPath()
+{
+    return WavFilePath(FAppDir, FSettings.WavPath, NextWavName());
+}
+
+QString TWavNamer::NextWavName()
 {
     const int game = FEngine.GetInfoInt(M1_INT_CUR_GAME, 0);
     QString name;
@@ -34,20 +40,61 @@ QString TWavNamer::NextWavPath()
     } else {
         name = FixedWavName(FEngine.GetInfoStr(M1_STR_ROM_NAME, game), FState.CurSong);
     }
-    return WavFilePath(FAppDir, FSettings.WavPath, name);
+    return name;
 }
 
-void TWavNamer::WriteWavPath(char* buffer)
+TWavNamer::~TWavNamer()
 {
-    const QString path = NextWavPath();
+    ForgetUnusedClaim();
+}
+
+void TWavNamer::ForgetUnusedClaim()
+{
+    if (!FClaimed.isEmpty())
+        RemoveEmptyFileOf(FClaimed, FClaimedId);
+    FClaimed.clear();
+}
+
+QString TWavNamer::WriteWavPath(char* buffer)
+{
+    const std::lock_guard lock(FMutex);
+    ForgetUnusedClaim();
+    const QString name = NextWavName();
+    const QString plain = WavFilePath(FAppDir, FSettings.WavPath, name);
     // The engine writes the file but makes no folders; a fresh WAV folder is made here so that the
     // first log of a new installation is not lost.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    QDir().mkpath(QFileInfo(plain).absolutePath());
+
+    QString path;
+    QString note;
+    for (int number = 1; number <= MaxNumber; ++number) {
+        const QString candidate = number == 1 ? plain : WavFilePath(FAppDir, FSettings.WavPath, name, number);
+        TFileId id;
+        const int error = CreateEmptyNewFile(candidate, &id);
+        if (error == EEXIST)
+            continue;
+        path = candidate;
+        if (error == 0) {
+            FClaimed = candidate;
+            FClaimedId = id;
+        }
+        // Any other failure (no such folder, no right to write) is the engine's to report: it
+        // cannot create the file either, and nothing is replaced.
+        if (number > 1)
+            note = WavNumberedNote(number, candidate, plain);
+        break;
+    }
+    if (path.isEmpty()) {
+        buffer[0] = 0;
+        return WavNoFreeNameNote(plain);
+    }
     const QByteArray bytes = QFile::encodeName(path);
     // A path too long for the engine's buffer is no name at all: the engine then says so and plays on.
     if (bytes.size() >= M1SND_PATH_BUFFER_SIZE) {
+        ForgetUnusedClaim();
         buffer[0] = 0;
-        return;
+        return QString();
     }
     std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()) + 1);
+    return note;
 }

@@ -36,10 +36,11 @@ QString LeftCharacters(const QString& text, int count)
     return text.left(units);
 }
 
-// Drops whole characters from the end until the name and its extension fit one file name on disk.
-QString FitFileName(QString name)
+// Drops whole characters from the end until the name, its number and its extension fit one file
+// name on disk.
+QString FitFileName(QString name, const QString& number)
 {
-    const qsizetype room = FileNameBytes - WavExtension.size();
+    const qsizetype room = FileNameBytes - WavExtension.size() - QFile::encodeName(number).size();
     while (QFile::encodeName(name).size() > room) {
         qsizetype cut = name.size() - 1;
         if (cut > 0 && name[cut].isLowSurrogate() && name[cut - 1].isHighSurrogate())
@@ -80,8 +81,30 @@ QString FixedWavName(const QString& romName, int song)
     return ReplaceForbiddenNameCharacters(romName) + QLatin1Char('-') + ThreeDigits(song);
 }
 
-QString WavFilePath(const QString& appDir, const QString& wavFolder, const QString& name)
+QString WavFilePath(const QString& appDir, const QString& wavFolder, const QString& name, int number)
 {
     const QString folder = QDir::cleanPath(QDir(appDir).absoluteFilePath(wavFolder));
-    return folder + QLatin1Char('/') + FitFileName(name) + WavExtension;
+    const QString suffix = number > 1 ? QStringLiteral(" (%1)").arg(number) : QString();
+    return folder + QLatin1Char('/') + FitFileName(name, suffix) + suffix + WavExtension;
+}
+
+namespace {
+QString FileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+} // namespace
+
+QString WavNumberedNote(int number, const QString& newPath, const QString& takenPath)
+{
+    // The number first: the label that shows the note is narrow, and its tooltip has the rest.
+    return QStringLiteral("Recording as (%1): \"%2\" exists, kept; new file \"%3\"")
+        .arg(number)
+        .arg(FileNameOf(takenPath), FileNameOf(newPath));
+}
+
+QString WavNoFreeNameNote(const QString& takenPath)
+{
+    return QStringLiteral("Not recording: \"%1\" and its numbered names are all in use")
+        .arg(FileNameOf(takenPath));
 }

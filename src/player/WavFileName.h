@@ -28,8 +28,15 @@ QString SchemeWavName(const QString& scheme, const TWavNameFields& fields);
 QString FixedWavName(const QString& romName, int song);
 
 // The full path of the file: the folder is taken relative to appDir unless it is absolute.
-// The name is cut further where its bytes on disk would not fit one file name.
-QString WavFilePath(const QString& appDir, const QString& wavFolder, const QString& name);
+// The name is cut further where its bytes on disk would not fit one file name. A number from 2 on
+// goes before the extension as " (2)", " (3)", ..., for a name that is already taken; the cut
+// then makes room for it too.
+QString WavFilePath(const QString& appDir, const QString& wavFolder, const QString& name, int number = 1);
+
+// The note shown when the recording had to take a number: the number, the name in use and the new one.
+QString WavNumberedNote(int number, const QString& newPath, const QString& takenPath);
+// The note when every numbered name up to the last one tried is taken: the song is not logged.
+QString WavNoFreeNameNote(const QString& takenPath);
 
 // The longest name a scheme gives, in characters; ".wav" comes after it.
 inline constexpr int WavNameCharacters = 250;

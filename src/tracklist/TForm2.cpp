@@ -223,6 +223,8 @@ void TForm2::SetGainLabel(const QString& text)
 void TForm2::ShowWarning(const QString& text)
 {
     Label2->setText(text);
+    // A note longer than the label (a WAV file's new name) can still be read whole.
+    Label2->setToolTip(text);
     if (text.isEmpty())
         Label2->unsetCursor();
     else

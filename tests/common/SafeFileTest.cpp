@@ -172,3 +172,28 @@ TEST(RemoveStaleSaveFiles, RemovesOnlyTheFilesOfSavesWhoseProcessIsGone)
     EXPECT_TRUE(left.contains(QStringLiteral("ostrel.ini")));
     EXPECT_TRUE(left.contains(QStringLiteral(".x.saving"))); // not a name our saves make
 }
+
+TEST(CreateEmptyNewFile, ClaimsOnlyAFreeNameAndGivesBackOnlyItsOwnEmptyFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("take.wav"));
+    TFileId id;
+    ASSERT_EQ(CreateEmptyNewFile(path, &id), 0);
+    EXPECT_EQ(CreateEmptyNewFile(path), EEXIST);
+    const QString dangling = dir.filePath(QStringLiteral("dangling.wav"));
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dangling).constData()), 0);
+    EXPECT_EQ(CreateEmptyNewFile(dangling), EEXIST);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nowhere"))));
+
+    // Another empty file put in its place is not ours to remove, nor is ours once written to.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    WriteFile(other, "");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_FALSE(RemoveEmptyFileOf(path, id));
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(CreateEmptyNewFile(path, &id), 0);
+    WriteFile(path, "RIFF");
+    EXPECT_FALSE(RemoveEmptyFileOf(path, id));
+    EXPECT_EQ(ReadFile(path), "RIFF");
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -688,6 +690,32 @@ TEST(M1CoreWav, APathThatIsNotARegularFileIsRefusedWithoutWaiting)
         if (c.Fifo)
             unlink(path.c_str());
     }
+}
+
+// The player claims each WAV name as an empty file before it hands the name over; should a link
+// take its place in between, the engine refuses it rather than write through it into the link's
+// target.
+TEST(M1CoreWav, ALinkAtThePathIsNeverFollowed)
+{
+    const std::string target = TempDir() + "/precious.txt", link = TempDir() + "/link.wav";
+    unlink(link.c_str());
+    {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << "precious";
+    }
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    TinySession s(Left);
+    s.Probe.WavPath = link;
+    m1snd_setoption(M1_OPT_WAV_LOG, 1);
+    testing::internal::CaptureStderr();
+    m1snd_run(M1_CMD_START_SONG, Left);
+    s.Probe.RunFor(Rate / 10);
+    m1snd_setoption(M1_OPT_WAV_LOG, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(link), std::string::npos) << err;
+    const std::vector<uint8_t> kept = ReadFile(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
+    unlink(link.c_str());
 }
 
 // A write that fails (a full disk looks the same) ends the song's log with one message and leaves

@@ -21,7 +21,12 @@ using Strings = QStringList;
 class TFakeWavNaming : public TWavNaming
 {
 public:
-    void WriteWavPath(char* buffer) override { std::strcpy(buffer, "/music/waves/sf2-005.wav"); }
+    QString WriteWavPath(char* buffer) override
+    {
+        std::strcpy(buffer, "/music/waves/sf2-005.wav");
+        return Note;
+    }
+    QString Note;
 };
 
 class EngineEventsTest : public PlayerFixture
@@ -184,6 +189,25 @@ TEST_F(EngineEventsTest, WavPathIsNamedAndReported)
     EXPECT_EQ(Engine.Fire(M1_EVT_WAV_PATH, buffer.data()), 0);
     EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 16 /music/waves/sf2-005.wav")});
     EXPECT_EQ(Log.Entries(), Strings{QStringLiteral("ProcessMessages")});
+}
+
+// A recording that had to take a number says so where the player shows its warnings, once the
+// engine has its answer; from another thread the note waits for the GUI thread.
+TEST_F(EngineEventsTest, WavNameNoteIsShownAfterTheAnswer)
+{
+    TFakeWavNaming naming;
+    naming.Note = QStringLiteral("Name in use");
+    Events.SetWavNaming(&naming);
+    auto buffer = Buffer("");
+    Engine.Fire(M1_EVT_WAV_PATH, buffer.data());
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 16 /music/waves/sf2-005.wav")});
+    EXPECT_EQ(Log.Entries(),
+              (Strings{QStringLiteral("Warning Name in use"), QStringLiteral("ProcessMessages")}));
+    Forget();
+    FireFromThread(M1_EVT_WAV_PATH, buffer.data());
+    EXPECT_TRUE(Log.Entries().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log.Entries(), Strings{QStringLiteral("Warning Name in use")});
 }
 
 TEST_F(EngineEventsTest, WavPathWithoutNamingGoesBackAsItCame)

@@ -6,11 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -114,11 +117,16 @@ protected:
         Settings.WavPath = QStringLiteral("waves");
     }
 
-    QString Written()
+    QString Written() { return WrittenBy(Namer); }
+    QString WrittenBy(TWavNamer& namer)
     {
         std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 'x');
-        Namer.WriteWavPath(buffer.data());
+        Note = namer.WriteWavPath(buffer.data());
         return QFile::decodeName(buffer.data());
+    }
+    QString Waves(const char* name) const
+    {
+        return AppDir + QStringLiteral("waves/") + QString::fromUtf8(name);
     }
 
     QTemporaryDir Dir;
@@ -128,6 +136,7 @@ protected:
     TSettings Settings;
     std::vector<TROMList> RomList;
     TWavNamer Namer{Engine, State, Settings, RomList, AppDir};
+    QString Note;
 };
 
 TEST_F(WavNamerTest, SchemeNeedsBothTheSettingAndAList)
@@ -148,6 +157,127 @@ TEST_F(WavNamerTest, MakesTheFolderAndAnswersInTheBuffer)
 {
     EXPECT_EQ(Written(), AppDir + QStringLiteral("waves/sf2-005.wav"));
     EXPECT_TRUE(QDir(AppDir + QStringLiteral("waves")).exists());
+}
+
+TEST_F(WavNamerTest, AFreeNameIsClaimedAtOnceAndNeedsNoNote)
+{
+    EXPECT_EQ(Written(), Waves("sf2-005.wav"));
+    EXPECT_EQ(Note, QString());
+    // Claimed as an empty file, which the engine then opens and writes.
+    EXPECT_TRUE(QFileInfo(Waves("sf2-005.wav")).isFile());
+    EXPECT_EQ(QFileInfo(Waves("sf2-005.wav")).size(), 0);
+}
+
+// Whatever holds the name stays exactly as it was; the recording takes the next number.
+struct TTakenNameCase
+{
+    const char* Kind;
+    void (*Make)(const QString& path, const QString& outside);
+    bool (*Unchanged)(const QString& path, const QString& outside);
+};
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const TTakenNameCase TakenNameCases[] = {
+    {"an earlier recording", [](const QString& p, const QString&) { WriteBytes(p, "RIFF an old take"); },
+     [](const QString& p, const QString&) { return ReadBytes(p) == "RIFF an old take"; }},
+    {"an empty file", [](const QString& p, const QString&) { WriteBytes(p, ""); },
+     [](const QString& p, const QString&) { return QFileInfo(p).isFile() && QFileInfo(p).size() == 0; }},
+    {"a folder", [](const QString& p, const QString&) { QDir().mkpath(p + "/inside"); },
+     [](const QString& p, const QString&) { return QFileInfo(p + "/inside").isDir(); }},
+    {"a FIFO", [](const QString& p, const QString&) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
+     [](const QString& p, const QString&) {
+         struct stat st
+         {
+         };
+         return ::lstat(QFile::encodeName(p).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+     }},
+    {"a link to someone's file",
+     [](const QString& p, const QString& outside) {
+         WriteBytes(outside, "precious");
+         QFile::link(outside, p);
+     },
+     [](const QString& p, const QString& outside) {
+         return QFileInfo(p).isSymLink() && ReadBytes(outside) == "precious";
+     }},
+    {"a link that leads nowhere", [](const QString& p, const QString& outside) { QFile::link(outside, p); },
+     [](const QString& p, const QString& outside) {
+         return QFileInfo(p).isSymLink() && !QFileInfo::exists(outside);
+     }},
+};
+
+TEST_F(WavNamerTest, ANameHeldByAnythingIsNeverReplacedAndTheRecordingTakesANumber)
+{
+    for (const TTakenNameCase& c : TakenNameCases) {
+        QTemporaryDir folder;
+        Settings.WavPath = folder.path();
+        const QString taken = folder.filePath(QStringLiteral("sf2-005.wav"));
+        const QString outside = Dir.filePath(QStringLiteral("outside-%1").arg(&c - TakenNameCases));
+        c.Make(taken, outside);
+        EXPECT_EQ(Written(), folder.filePath(QStringLiteral("sf2-005 (2).wav"))) << c.Kind;
+        EXPECT_TRUE(c.Unchanged(taken, outside)) << c.Kind;
+        EXPECT_EQ(Note, QStringLiteral(
+                            "Recording as (2): \"sf2-005.wav\" exists, kept; new file \"sf2-005 (2).wav\""))
+            << c.Kind;
+    }
+}
+
+TEST_F(WavNamerTest, NumbersGoOnPastEveryNameInUse)
+{
+    QDir().mkpath(Waves(""));
+    for (const char* name : {"sf2-005.wav", "sf2-005 (2).wav", "sf2-005 (3).wav"})
+        WriteBytes(Waves(name), "RIFF");
+    EXPECT_EQ(Written(), Waves("sf2-005 (4).wav"));
+    // The user's scheme is numbered the same way, after its own name.
+    Settings.UserWavFileName = true;
+    State.HasList = true;
+    Settings.WavFileNameFormat = QStringLiteral("%ZIP v1.0 %TNUM");
+    WriteBytes(Waves("sf2 v1.0 005.wav"), "RIFF");
+    EXPECT_EQ(Written(), Waves("sf2 v1.0 005 (2).wav"));
+}
+
+// Two programs logging the same song at once: the first one's claim holds the name before its
+// engine has opened the file, so the second cannot be given the same file.
+TEST_F(WavNamerTest, TwoInstancesNamingTheSameSongGetTwoFiles)
+{
+    TWavNamer other{Engine, State, Settings, RomList, AppDir};
+    EXPECT_EQ(Written(), Waves("sf2-005.wav"));
+    EXPECT_EQ(WrittenBy(other), Waves("sf2-005 (2).wav"));
+}
+
+TEST_F(WavNamerTest, AClaimTheEngineNeverWroteToIsGivenBackAtTheNextRequest)
+{
+    EXPECT_EQ(Written(), Waves("sf2-005.wav"));
+    // Another song started before the engine opened the file: the same song again gets the name.
+    EXPECT_EQ(Written(), Waves("sf2-005.wav"));
+    // Once the engine has written to it, it is a recording to keep.
+    WriteBytes(Waves("sf2-005.wav"), "RIFF");
+    EXPECT_EQ(Written(), Waves("sf2-005 (2).wav"));
+    EXPECT_EQ(ReadBytes(Waves("sf2-005.wav")), "RIFF");
+}
+
+TEST(WavNames, ANumberedLongNameStillFitsOneFileNameOnDisk)
+{
+    const QString name = QString::fromUtf8("曲").repeated(250);
+    for (const int number : {2, 12, 9999}) {
+        const QString path = WavFilePath(QStringLiteral("/a/"), QStringLiteral("w"), name, number);
+        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        EXPECT_TRUE(fileName.endsWith(QStringLiteral(" (%1).wav").arg(number))) << number;
+        EXPECT_LE(QFile::encodeName(fileName).size(), 255) << number;
+    }
+    EXPECT_EQ(WavFilePath(QStringLiteral("/a/"), QStringLiteral("w"), QStringLiteral("sf2-005"), 3),
+              QStringLiteral("/a/w/sf2-005 (3).wav"));
 }
 
 TEST_F(WavNamerTest, PathTooLongForTheBufferIsNoName)
