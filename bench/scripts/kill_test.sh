@@ -210,7 +210,7 @@ while (( kills_done < kills )); do
   i=$((i + 1))
   before=$(snapshot)
   leftover_before=$(temporaries | tr '\n' ' ')
-  killed=0 during= children= loads=0 keptnote= game=
+  killed=0 during= children= loads=0 keptnote= game= at=
   # 0, 1: anywhere; 2: just after the second load; 3: inside a save at exit; 4: 5 s after changes
   mode=${MODE:-$(random_below 5)}
   if [ "$mode" = 4 ]; then
@@ -247,6 +247,9 @@ while (( kills_done < kills )); do
     x=$((700 + $(random_below 500))) y=$((500 + $(random_below 400)))
     if step && move_and_switch $x $y; then
       sleep 5
+      # Where the window is now: a place near another window's edge snaps to it.
+      at=$(xdotool getwindowgeometry "$(win '^Track List$')" 2>/dev/null |
+        sed -n 's/.*Position: \(-\{0,1\}[0-9]*\),\(-\{0,1\}[0-9]*\).*/\1 \2/p')
       step && kill_now
       if [ $killed = 1 ] && [ -n "$during" ]; then
         kept_skipped=$((kept_skipped + 1)) # killed inside a save: that is the other runs' business
@@ -255,7 +258,7 @@ while (( kills_done < kills )); do
         was=$(kept_state "$work/before"); now=$(kept_state "$run")
         set -- $was; plays_before=$4
         set -- $now
-        [ "$1 $2" = "$x $y" ] || keptnote="$keptnote settings: LIST_X/Y $1 $2, moved to $x $y;"
+        [ "$1 $2" = "$at" ] || keptnote="$keptnote settings: LIST_X/Y $1 $2, the window at $at (moved to $x $y);"
         [ "$3" = "$game" ] || keptnote="$keptnote settings: SELECT $3, $game loaded;"
         [ "$4" = $((plays_before + loads)) ] || keptnote="$keptnote ROM status: $4 plays, $plays_before + $loads loads;"
         if [ "$(channel_on "$now" "$game")" = "$(channel_on "$was" "$game")" ]; then
