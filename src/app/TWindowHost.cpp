@@ -16,6 +16,7 @@
 #include "TImportProgress.h"
 #include "TOstrelApp.h"
 #include "TPaintBox.h"
+#include "TSingleInstance.h"
 #include "TrackListLoader.h"
 #include "TrackListMessages.h"
 #include "TrayTip.h"
@@ -74,7 +75,7 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
       FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
                app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this}),
       FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList),
-      FOptions(app.Settings, app.Player, app.Engine, *this),
+      FOptions(app.Settings, app.Player, app.Engine, *this), FMinimize(app.Settings, *this),
       FSnapper(
           {&forms.Main,
            &forms.TrackList,
@@ -103,6 +104,9 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     connect(&FTimer1, &QTimer::timeout, this, &TWindowHost::Timer1Timer);
     FCatalogueRetry.setInterval(250);
     connect(&FCatalogueRetry, &QTimer::timeout, this, &TWindowHost::ReloadWaitingCatalogue);
+    FMinimizeQuiet.setSingleShot(true);
+    FMinimizeQuiet.setInterval(MinimizeQuietMs);
+    connect(&FMinimizeQuiet, &QTimer::timeout, this, [this] { FMinimize.QuietPeriodEnded(); });
     qApp->installEventFilter(this);
 
     // TForm2: its place, size and font from the settings; then the engine's normalisation, which
@@ -205,6 +209,8 @@ void TWindowHost::FormShown()
         FForms.TrackList.show();
     if (s.ShowMixer)
         FForms.Mixer.show();
+    // From here on the tool windows follow the main window's minimise and restore.
+    FMinimize.Start();
     FTimer1.start();
     FKeepFilesTimer.start();
     FApp.StartIdleThread();
@@ -215,6 +221,8 @@ void TWindowHost::FormClose()
 {
     FClosing = true;
     FCatalogueRetry.stop();
+    FMinimize.Stop();
+    FMinimizeQuiet.stop();
     FTimer1.stop();
     FKeepFilesTimer.stop();
     FApp.StopService();
@@ -234,28 +242,81 @@ bool TWindowHost::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     return FCore.Keys.FormKeyDown(key, modifiers);
 }
 
-void TWindowHost::ApplicationMinimized(bool minimized)
+void TWindowHost::MainWindowStateChanged()
+{
+    FMinimize.MainStateChanged();
+}
+
+bool TWindowHost::MainMinimized() const
+{
+    return FForms.Main.isMinimized();
+}
+
+bool TWindowHost::MainVisible() const
+{
+    return FForms.Main.isVisible();
+}
+
+void TWindowHost::SetAppMinimized(bool minimized)
+{
+    FForms.Main.SetAppMinimized(minimized);
+}
+
+QWidget& TWindowHost::ToolWindow(TToolWindow window) const
+{
+    if (window == TToolWindow::TrackList)
+        return FForms.TrackList;
+    return FForms.Mixer;
+}
+
+bool TWindowHost::ToolWindowVisible(TToolWindow window) const
+{
+    return ToolWindow(window).isVisible();
+}
+
+void TWindowHost::SetToolWindowVisible(TToolWindow window, bool visible)
+{
+    // hide() and show(), not close(): the settings keep saying the window is shown.
+    ToolWindow(window).setVisible(visible);
+}
+
+bool TWindowHost::TrayAvailable() const
+{
+    return TForm1::TrayAvailable();
+}
+
+void TWindowHost::AddTrayIcon()
+{
+    FTrayTip = TrayTipForNewIcon(FTrayTip);
+    FForms.Main.MakeTrayIcon(ShownTrayTip(FTrayTip), FForms.TrackList.windowIcon());
+}
+
+void TWindowHost::RemoveTrayIcon()
+{
+    FForms.Main.DeleteTrayIcon();
+}
+
+void TWindowHost::HideMainWindow()
+{
+    FForms.Main.hide();
+}
+
+void TWindowHost::ShowMainWindow()
 {
     TForm1& main = FForms.Main;
-    main.SetAppMinimized(minimized);
-    if (minimized) {
-        FForms.TrackList.hide();
-        FForms.Mixer.hide();
-        // Without a notification area the task bar entry stays: it is the only way back.
-        if (FApp.Settings.MinimizeToSysTray && TForm1::TrayAvailable()) {
-            FTrayTip = TrayTipForNewIcon(FTrayTip);
-            main.MakeTrayIcon(ShownTrayTip(FTrayTip), FForms.TrackList.windowIcon());
-            main.hide();
-        }
-        return;
-    }
-    if (main.TrayIconShown())
-        main.DeleteTrayIcon();
-    if (FApp.Settings.ShowMixer)
-        FForms.Mixer.show();
-    if (FApp.Settings.ShowTrackList)
-        FForms.TrackList.show();
+    main.showNormal();
+    main.raise();
     main.activateWindow();
+}
+
+void TWindowHost::FocusMainWindow()
+{
+    FForms.Main.activateWindow();
+}
+
+void TWindowHost::StartQuietPeriod()
+{
+    FMinimizeQuiet.start();
 }
 
 void TWindowHost::FormActivate()
@@ -442,16 +503,11 @@ void TWindowHost::ForgetLoadedGame()
     static_cast<TTrackListPanel&>(FForms.TrackList).RepaintList();
 }
 
-void TWindowHost::TrayDoubleClick()
+void TWindowHost::TrayIconClick()
 {
     if (FForms.RomBrowser.isVisible() || FForms.Options.isVisible())
         return;
-    TForm1& main = FForms.Main;
-    main.DeleteTrayIcon();
-    // Showing the window restores the application (the window's state change).
-    main.showNormal();
-    main.raise();
-    main.activateWindow();
+    FMinimize.Restore();
 }
 
 TTrayMenuState TWindowHost::TrayMenuState()
@@ -670,6 +726,35 @@ bool TWindowHost::ShowOptions()
 void TWindowHost::ShowOptionsNonModal()
 {
     FForms.Options.ShowNonModal();
+}
+
+void TWindowHost::ComeForward()
+{
+    TForm1& main = FForms.Main;
+    QWidget* window = nullptr;
+    switch (ChooseWindowToRaise(main.windowTitle() == InstanceName, FForms.RomBrowser.isVisible(),
+                                FForms.Options.isVisible(), FForms.RomInfo.isVisible())) {
+    case TRaiseTarget::None:
+        return;
+    case TRaiseTarget::Main:
+        window = &main;
+        break;
+    case TRaiseTarget::Browser:
+        window = &FForms.RomBrowser;
+        break;
+    case TRaiseTarget::Options:
+        window = &FForms.Options;
+        break;
+    case TRaiseTarget::Info:
+        window = &FForms.RomInfo;
+        break;
+    }
+    // Every window here is owned by the main window: it is the one restored, with its tool
+    // windows, as from the tray icon (a window hidden for the tray counts as minimised).
+    if (main.isMinimized() || !main.isVisible())
+        FMinimize.Restore();
+    window->raise();
+    window->activateWindow();
 }
 
 void TWindowHost::SetNormalize(bool on)

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "IDisplayActions.h"
+#include "IMinimizeWindows.h"
 #include "ITrackListTheme.h"
 #include "MusicImporter.h"
+#include "TAppMinimize.h"
 #include "TForms.h"
 #include "TGameLoader.h"
 #include "TGameWindows.h"
@@ -31,6 +33,9 @@ class QWidget;
 
 // How often the display timer ticks while nothing on the display moves.
 inline constexpr int Timer1RestInterval = 1000;
+// How long after a minimise or a restore further reports of the window manager only mark the
+// state as unsettled (see TAppMinimize).
+inline constexpr int MinimizeQuietMs = 250;
 
 class TWindowHost : public QObject,
                     public TMainWindowEvents,
@@ -41,7 +46,8 @@ class TWindowHost : public QObject,
                     public TRomBrowserHost,
                     public TGameWindows,
                     public TTrackListEvents,
-                    public TOptionsWindows
+                    public TOptionsWindows,
+                    public IMinimizeWindows
 {
     Q_OBJECT
 
@@ -58,7 +64,7 @@ public:
     void FormShow() override;
     void FormClose() override;
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void ApplicationMinimized(bool minimized) override;
+    void MainWindowStateChanged() override;
     void FormActivate() override;
     void ApplicationActivated() override;
     void MainButtonClick(TMainButtonId button, bool down) override;
@@ -83,7 +89,7 @@ public:
     void CatalogueFilesChanged();
 
     // The tray icon and its menu.
-    void TrayDoubleClick() override;
+    void TrayIconClick() override;
     TTrayMenuState TrayMenuState() override;
     void TrayMenuClick(TTrayItem item) override;
 
@@ -136,6 +142,9 @@ public:
     bool ShowOptions() override;
     // Shown without modality from the tray menu; OK applies and closes it as well.
     void ShowOptionsNonModal();
+    // A second start asked this one to come forward: the window the rule picks is raised, and a
+    // main window minimised or hidden for the tray comes back with its tool windows.
+    void ComeForward();
 
     // What confirming the Options dialog asks of the other windows.
     void SetNormalize(bool on) override;
@@ -148,6 +157,9 @@ public:
     void SaveConfirmedSettings() override;
 
     QTimer& Timer1() { return FTimer1; }
+    const TAppMinimize& AppMinimize() const { return FMinimize; }
+    // True while reports of the window manager wait for the end of the quiet period.
+    bool MinimizeSettling() const { return FMinimizeQuiet.isActive(); }
     TPlayerCore& Core() { return FCore; }
     const QString& TrayTip() const { return FTrayTip; }
     // True while the windows are being created: moves of the main window then carry nothing along.
@@ -173,6 +185,21 @@ private:
     void popOptionsClick();
     void popExitClick();
 
+    // What following the application's minimised state asks of the windows.
+    bool MainMinimized() const override;
+    bool MainVisible() const override;
+    void SetAppMinimized(bool minimized) override;
+    bool ToolWindowVisible(TToolWindow window) const override;
+    void SetToolWindowVisible(TToolWindow window, bool visible) override;
+    bool TrayAvailable() const override;
+    void AddTrayIcon() override;
+    void RemoveTrayIcon() override;
+    void HideMainWindow() override;
+    void ShowMainWindow() override;
+    void FocusMainWindow() override;
+    void StartQuietPeriod() override;
+    QWidget& ToolWindow(TToolWindow window) const;
+
     TOstrelApp& FApp;
     TForms FForms;
     TPlayerCore FCore;
@@ -182,6 +209,8 @@ private:
     TOptions FOptions;
     QTimer FTimer1;
     QTimer FKeepFilesTimer;
+    QTimer FMinimizeQuiet;
+    TAppMinimize FMinimize;
     QString FTrayTip;
     QList<TThemeMessage> FThemeMessages; // shown once the main window is on screen
     bool FTransportEnabled = false;

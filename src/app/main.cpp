@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     TForm6 form6(&form1);
     TWindowHost host(ostrel, {form1, form2, form3, form4, form5, form6});
 
-    AnswerOtherStarts(instance, host, {form1, form2, form3, form4, form5, form6});
+    AnswerOtherStarts(instance, host);
 
     form1.show();
     return app.exec();

@@ -196,11 +196,17 @@ QString TForm1::TrayIconTip() const
     return NotifyIcon ? NotifyIcon->toolTip() : QString();
 }
 
+QRect TForm1::TrayIconGeometry() const
+{
+    return NotifyIcon ? NotifyIcon->geometry() : QRect();
+}
+
 void TForm1::SystemTrayEvent(int reason)
 {
     switch (QSystemTrayIcon::ActivationReason(reason)) {
+    case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick:
-        Events().TrayDoubleClick();
+        Events().TrayIconClick();
         break;
     case QSystemTrayIcon::Context:
         PopupMenu2->popup(QCursor::pos());
@@ -358,10 +364,9 @@ void TForm1::changeEvent(QEvent* event)
     }
     if (event->type() != QEvent::WindowStateChange || !FShown)
         return;
-    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-    if (isMinimized() == wasMinimized)
-        return;
-    Events().ApplicationMinimized(isMinimized());
+    // Every report goes on, even one whose old state says nothing changed: the window manager's
+    // reports can be out of step with the window, so the program reads the window itself.
+    Events().MainWindowStateChanged();
     if (isMinimized())
         QTimer::singleShot(MinimizeCheckMs, this, &TForm1::CheckMinimized);
 }

@@ -119,6 +119,8 @@ public:
     bool TrayIconShown() const { return NotifyIcon != nullptr; }
     void SetTrayTip(const QString& tip);
     QString TrayIconTip() const;
+    // Where the notification area shows the icon, in screen pixels; empty without an icon.
+    QRect TrayIconGeometry() const;
     QMenu* TrayMenu() const { return PopupMenu2; }
     QAction* MenuItem(const QString& name) const;
 

@@ -30,8 +30,9 @@ public:
     virtual void FormClose() = 0;
     // Every key reaches the player before any control of the window; true when it was the player's.
     virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) = 0;
-    // The main window was minimised (true) or restored (false): the application with it.
-    virtual void ApplicationMinimized(bool minimized) = 0;
+    // The main window's state changed (minimised or restored, the application with it). The window
+    // manager may report one change several times or out of step: the window tells what it is.
+    virtual void MainWindowStateChanged() = 0;
     // The main window was activated (FormActivate), or the application was (ApplicationEvents1Activate).
     virtual void FormActivate() = 0;
     virtual void ApplicationActivated() = 0;
@@ -51,8 +52,9 @@ public:
     // "Import Music Folder...": asks for a folder and imports the rips in it.
     virtual void popImportMusicClick() = 0;
 
-    // The tray icon and its menu.
-    virtual void TrayDoubleClick() = 0;
+    // The tray icon and its menu. A click on the icon, single or double, brings the program back:
+    // some notification areas never report a double click.
+    virtual void TrayIconClick() = 0;
     virtual TTrayMenuState TrayMenuState() = 0;
     virtual void TrayMenuClick(TTrayItem item) = 0;
 };

@@ -284,7 +284,7 @@ TEST_F(EndToEndTest, ACommandLineImportShowsItsGamesInTheRunningPlayer)
     ASSERT_TRUE(lockFolder.isValid());
     TSingleInstance instance(InstanceName, lockFolder.path());
     ASSERT_EQ(instance.Claim(), TClaimResult::Primary);
-    AnswerOtherStarts(instance, *FHost, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
+    AnswerOtherStarts(instance, *FHost);
     LoadSelectedGame();
     ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
     const int gamesBefore = FApp->Catalog.NumGames;

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -58,6 +59,12 @@ protected:
     {
         FForm1->show();
         ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().isActive(); }));
+    }
+
+    // A user's restore comes after the window manager's reports of the minimise have settled.
+    void Settle()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return !FHost->MinimizeSettling(); }));
     }
 
     QByteArray SavedIni() const
@@ -318,6 +325,7 @@ TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)
     EXPECT_FALSE(FForm6->isVisible());
     EXPECT_TRUE(FForm1->DisplayPanel().AppMinimized);
 
+    Settle();
     FForm1->showNormal();
     EXPECT_TRUE(FForm2->isVisible());
     EXPECT_TRUE(FForm6->isVisible());
@@ -442,10 +450,10 @@ TEST_F(WindowHostTest, TrayIconTipAndDoubleClick)
     EXPECT_EQ(FForm1->TrayIconTip(), line.left(60) + QStringLiteral("..."));
 
     FForm3->show();
-    FHost->TrayDoubleClick();
+    FHost->TrayIconClick();
     EXPECT_TRUE(FForm1->TrayIconShown());
     FForm3->hide();
-    FHost->TrayDoubleClick();
+    FHost->TrayIconClick();
     EXPECT_FALSE(FForm1->TrayIconShown());
     EXPECT_TRUE(FForm1->isVisible());
     FForm1->close();
@@ -462,6 +470,7 @@ TEST_F(WindowHostTest, MinimisingWithoutATrayKeepsTheMainWindow)
     EXPECT_TRUE(FForm1->isVisible());
     EXPECT_FALSE(FForm1->TrayIconShown());
     EXPECT_FALSE(FForm2->isVisible());
+    Settle();
     FForm1->showNormal();
     EXPECT_TRUE(FForm2->isVisible());
     EXPECT_FALSE(FForm6->isVisible());
@@ -481,6 +490,55 @@ TEST_F(WindowHostTest, RemovingTheIconGivesTheWindowBackToTheTaskBar)
     EXPECT_FALSE(FHost->TrayIconShown());
     EXPECT_TRUE(FForm1->isVisible());
     EXPECT_TRUE(FForm1->isMinimized());
+    FForm1->close();
+}
+
+// A second start brings back a main window that is minimised, hidden for the tray, or hidden with
+// its state normal (as a storm of the window manager's reports could leave it), always with its
+// tool windows; while the first logs WAV its caption is not the instance name and nothing moves.
+TEST_F(WindowHostTest, SecondStartBringsTheMainWindowBackWithItsToolWindows)
+{
+    Start("LIST:=ON\r\nMIXING:=ON\r\n");
+    Show();
+    const struct
+    {
+        const char* Name;
+        std::function<void()> Leave;
+    } cases[] = {
+        {"minimised", [this] { FForm1->showMinimized(); }},
+        {"in the tray",
+         [this] {
+             FForm1->showMinimized();
+             FForm1->MakeTrayIcon(QStringLiteral("OstrelM1"), FForm2->windowIcon());
+             FForm1->hide();
+         }},
+        {"hidden and normal",
+         [this] {
+             FForm1->hide();
+             FForm2->hide();
+             FForm6->hide();
+         }},
+    };
+    for (const auto& c : cases) {
+        c.Leave();
+        Settle();
+        ASSERT_FALSE(FForm1->isVisible() && !FForm1->isMinimized()) << c.Name;
+        ASSERT_FALSE(FForm2->isVisible()) << c.Name;
+        FHost->ComeForward();
+        ASSERT_TRUE(WaitUntil([this] { return !FHost->MinimizeSettling(); }));
+        EXPECT_TRUE(FForm1->isVisible()) << c.Name;
+        EXPECT_FALSE(FForm1->isMinimized()) << c.Name;
+        EXPECT_FALSE(FForm1->TrayIconShown()) << c.Name;
+        EXPECT_TRUE(FForm2->isVisible()) << c.Name;
+        EXPECT_TRUE(FForm6->isVisible()) << c.Name;
+    }
+
+    FHost->ShowWavLogging(true);
+    FForm1->showMinimized();
+    Settle();
+    FHost->ComeForward();
+    EXPECT_TRUE(FForm1->isMinimized());
+    EXPECT_FALSE(FForm2->isVisible());
     FForm1->close();
 }
 
@@ -602,6 +660,7 @@ TEST_F(TrackListHostTest, CtrlWInTheListMinimisesAndWAloneDoesNothing)
     QTest::keyClick(List(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(FForm1->isMinimized());
     EXPECT_FALSE(FForm2->isVisible());
+    Settle();
     FForm1->showNormal();
     EXPECT_TRUE(FForm2->isVisible());
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -77,7 +78,7 @@ public:
     void FormShow() override {}
     void FormClose() override {}
     bool FormKeyDown(int, Qt::KeyboardModifiers) override { return false; }
-    void ApplicationMinimized(bool) override {}
+    void MainWindowStateChanged() override {}
     void FormActivate() override {}
     void ApplicationActivated() override {}
     void MainButtonClick(TMainButtonId button, bool down) override
@@ -92,7 +93,7 @@ public:
     void Options1Click() override { Calls << QStringLiteral("Options1"); }
     void TrackListFontChanged() override { Calls << QStringLiteral("font"); }
     void popImportMusicClick() override { Calls << QStringLiteral("import"); }
-    void TrayDoubleClick() override { Calls << QStringLiteral("tray double click"); }
+    void TrayIconClick() override { Calls << QStringLiteral("tray icon click"); }
     TTrayMenuState TrayMenuState() override { return Tray; }
     void TrayMenuClick(TTrayItem item) override { Calls << QStringLiteral("tray %1").arg(int(item)); }
     void ToggleNormalize() override {}
@@ -252,6 +253,34 @@ TEST(TForm1Test, MenusTickAndEnableOnOpening)
     EXPECT_TRUE(form.MenuItem(QStringLiteral("popPlay"))->isEnabled());
     EXPECT_FALSE(form.MenuItem(QStringLiteral("popLoad"))->isEnabled());
     EXPECT_TRUE(form.MenuItem(QStringLiteral("popOptions"))->isEnabled());
+}
+
+// Notification areas that speak StatusNotifier report a click on the icon as Trigger and never as
+// DoubleClick: either brings the program back, so that no user is left without a way back.
+TEST(TForm1Test, SingleAndDoubleClicksOnTheTrayIconRestore)
+{
+    TForm1 form;
+    TQuietEvents events;
+    form.AttachEvents(events, events, events);
+    form.MakeTrayIcon(QStringLiteral("OstrelM1"), QIcon(QStringLiteral(":/controls/tracklist_icon.png")));
+    auto* icon = form.findChild<QSystemTrayIcon*>(QStringLiteral("NotifyIcon"));
+    ASSERT_NE(icon, nullptr);
+    const struct
+    {
+        QSystemTrayIcon::ActivationReason Reason;
+        QStringList Calls;
+    } cases[] = {
+        {QSystemTrayIcon::Trigger, {QStringLiteral("tray icon click")}},
+        {QSystemTrayIcon::DoubleClick, {QStringLiteral("tray icon click")}},
+        {QSystemTrayIcon::MiddleClick, {}},
+        {QSystemTrayIcon::Unknown, {}},
+    };
+    for (const auto& c : cases) {
+        events.Calls.clear();
+        emit icon->activated(c.Reason);
+        EXPECT_EQ(events.Calls, c.Calls) << int(c.Reason);
+    }
+    form.DeleteTrayIcon();
 }
 
 // The wedge at the screen's scale: a press jumps the knob, the wheel steps anywhere on the window,

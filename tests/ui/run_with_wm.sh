@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs a test program in its own Xvfb server with openbox managing the windows, as on a desktop.
-# usage: run_with_wm.sh PROGRAM [ARG...]
+# Runs a test program in its own Xvfb server with openbox managing the windows, as on a desktop;
+# with --tray also a notification area (trayer, an XEmbed tray host) for the tray icon.
+# usage: run_with_wm.sh [--tray] PROGRAM [ARG...]
 set -u
+tray=0
+[ "${1:-}" = "--tray" ] && { tray=1; shift; }
 dir=$(mktemp -d)
-trap 'kill ${wm:-} ${xvfb:-} 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'kill ${host:-} ${wm:-} ${xvfb:-} 2>/dev/null; rm -rf "$dir"' EXIT
 # Xvfb picks a free display itself and names it when it is ready, so parallel runs never collide.
 exec 3>"$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
@@ -18,4 +21,13 @@ for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
 done
+if [ $tray = 1 ]; then
+    command -v trayer >/dev/null || { echo "trayer is not installed (packages.txt)" >&2; exit 1; }
+    # No session bus: Qt then embeds its icon in trayer the XEmbed way. The test waits until the
+    # tray has taken the notification area.
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+    host=$!
+    unset DBUS_SESSION_BUS_ADDRESS
+    export OSTREL_TEST_TRAY=trayer
+fi
 OSTREL_TEST_WINDOW_MANAGER=openbox QT_QPA_PLATFORM=xcb "$@"
