@@ -95,11 +95,11 @@ Music_Emu* Bare(const std::vector<uint8_t>& data)
 
 enum TLevels
 {
-    Default,  // every voice at 100
-    OneOff,   // voice 0 at 0
-    Solo,     // voice 0 at 100, the rest at 0
-    OneMoved, // voice 0 at 80
-    AllApart, // every voice at a level of its own
+    Default,      // every voice at 100
+    OneOff,       // voice 0 at 0
+    Solo,         // voice 0 at 100, the rest at 0
+    OneMoved,     // voice 0 at 80
+    AllApart,     // every voice at a level of its own
     AllApartMulti // the same through the multi-channel emulator, where the format has one
 };
 const char* const LevelNames[] = {"default", "one_off", "solo", "one_moved", "all_apart", "all_apart_multi"};
@@ -316,6 +316,42 @@ BENCHMARK(BM_LevelChangeHeard)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The same change a minute into the YM2612 demo song through the whole engine at real-time pace:
+// the call's own time, and how far the output fell behind the clock in the ten seconds after it,
+// while the new emulator caught up inside the renderer process (0 when the queue never ran dry).
+void BM_LevelChangeThroughEngine(benchmark::State& state)
+{
+    const std::string dir = SongsDir();
+    setenv("M1_AUDIO", "none", 1);
+    setenv("M1_CATALOGUE", (dir + "/games.txt").c_str(), 1);
+    m1snd_setoption(M1_OPT_SAMPLE_RATE, Rate);
+    m1snd_init(nullptr, &PlayCallback);
+    m1snd_run(M1_CMD_LOAD_GAME, 0);
+    auto serveFor = [](double seconds) {
+        const double until = Now() + seconds;
+        while (Now() < until) {
+            m1snd_run(M1_CMD_IDLE, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    };
+    serveFor(60);
+    for (auto _ : state) {
+        const int64_t heard0 = FramesHeard;
+        const double t0 = Now();
+        m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 50);
+        const double call = Now() - t0;
+        serveFor(10);
+        const double behind = (Now() - t0) - double(FramesHeard - heard0) / Rate;
+        state.SetIterationTime(call);
+        state.counters["call_us"] = call * 1e6;
+        // The queue is topped up 16 blocks (70 ms) at a time: less than that is its own rhythm.
+        state.counters["behind_ms"] = std::max(0.0, behind) * 1000;
+    }
+    m1snd_shutdown();
+    state.SetLabel(Songs()[0].Name + " at 60 s, through the engine");
+}
+BENCHMARK(BM_LevelChangeThroughEngine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 std::atomic<double> StartedAt{0};
 

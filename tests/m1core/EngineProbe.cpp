@@ -220,52 +220,6 @@ std::vector<uint8_t> ToneVgm(int frames, bool left, int attenuation)
     return v;
 }
 
-std::vector<uint8_t> FmVgm(int seconds, bool loop)
-{
-    std::vector<uint8_t> v(0x40, 0);
-    auto put32 = [&](size_t at, uint32_t x) {
-        for (int i = 0; i < 4; ++i)
-            v[at + i] = static_cast<uint8_t>(x >> (8 * i));
-    };
-    std::memcpy(v.data(), "Vgm ", 4);
-    put32(0x08, 0x150);
-    put32(0x2C, 7670453);
-    put32(0x18, static_cast<uint32_t>(seconds) * 44100);
-    put32(0x34, 0x0C);
-    auto fm = [&](uint8_t reg, uint8_t value) { v.insert(v.end(), {0x52, reg, value}); };
-    // Channel 1: algorithm 7 (all operators heard), full level, fast attack, slow decay.
-    fm(0x22, 0x00);
-    fm(0x27, 0x00);
-    fm(0xB0, 0x07);
-    fm(0xB4, 0xC0);
-    for (uint8_t op : {0x00, 0x04, 0x08, 0x0C}) {
-        fm(0x30 + op, 0x01);
-        fm(0x40 + op, 0x10);
-        fm(0x50 + op, 0x1F);
-        fm(0x60 + op, 0x05);
-        fm(0x70 + op, 0x02);
-        fm(0x80 + op, 0x27);
-    }
-    fm(0xA4, 0x22);
-    fm(0xA0, 0x69);
-    const size_t loopAt = v.size();
-    for (int s = 0; s < seconds; ++s) {
-        fm(0x28, 0xF0); // key on
-        for (int f = 0; f < 45; ++f)
-            v.push_back(0x62);
-        fm(0x28, 0x00); // key off
-        for (int f = 0; f < 15; ++f)
-            v.push_back(0x62);
-    }
-    v.push_back(0x66);
-    if (loop) {
-        put32(0x1C, static_cast<uint32_t>(loopAt - 0x1C));
-        put32(0x20, static_cast<uint32_t>(seconds) * 44100);
-    }
-    put32(0x04, static_cast<uint32_t>(v.size() - 4));
-    return v;
-}
-
 std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data)
 {
     z_stream z{};

@@ -504,16 +504,22 @@ TEST(M1CoreHostileMusic, ALevelChangeOnACheapFormatIsHeardAtOnce)
 }
 
 // A level change one minute into a YM2612 song needs a new emulator to catch up with a minute of
-// music: the old mix plays on meanwhile, no call waits for it, and the change is heard later.
+// music. The call never waits for that; the old mix plays on meanwhile, the new one follows from
+// one second to the next, and the song never ends. Judged on the music heard and on the time this
+// machine took to catch up, not on the wall clock: a loaded machine is slower, and the test holds.
+// The real-time figures (when the change is heard, whether the output kept pace) are measured by
+// BM_LevelChangeThroughEngine; the renderer's interleaving of blocks and catch-up is tested block by
+// block in SongRenderer.ALevelChangeMidSongCatchesUpWhileTheOldMixPlaysOn.
 TEST(M1CoreHostileRenderer, LevelChangeAtOneMinuteIntoAYm2612SongNeverStallsTheOutput)
 {
     EngineProbe probe(Hostile().Catalogue);
     probe.Files = Hostile().Zips;
     TTimer timer;
     Load(probe, timer, Fm);
-    Serve(timer, 61.0);
+    const size_t minute = size_t(Rate) * 60 * 2;
+    Serve(timer, 180.0, [&] { return probe.Samples().size() >= minute; });
     const size_t before = probe.Samples().size();
-    ASSERT_GT(before / 2, size_t(Rate) * 60) << "a minute was heard";
+    ASSERT_GE(before, minute) << "a minute was heard";
     const int reference = Peak(probe.Samples(), before - Rate * 2 * 2, before);
     ASSERT_GT(reference, 1000);
 
@@ -522,34 +528,46 @@ TEST(M1CoreHostileRenderer, LevelChangeAtOneMinuteIntoAYm2612SongNeverStallsTheO
         m1snd_set_info_int(M1_SET_CHANNEL_LEVEL, 0, 0, 50);
         return 0;
     });
-    EXPECT_LT(change.Longest, 0.05) << "a level change never waits for the renderer";
-    // The new mix arrives once a minute of music has been caught up with (at a few times real time,
-    // less on a loaded machine): the only sounding voice at half its level. Meanwhile the output
-    // never stalls: as much is heard as time passes.
-    auto start = Clock::now();
+    // Served until a whole second at the new level has been heard; each second heard since the
+    // change is the old mix or the new, never anything else (a gap, a voice lost or doubled).
+    const auto start = Clock::now();
     size_t checked = before;
-    double heardAfter = -1;
-    auto nextLook = start;
-    Serve(timer, 60.0, [&] {
-        if (Clock::now() < nextLook)
-            return false;
-        nextLook += std::chrono::milliseconds(500);
+    std::vector<int> peaks;
+    auto heardNewMix = [&] {
         std::vector<int16_t> heard = probe.Samples();
-        for (; checked + Rate * 2 <= heard.size(); checked += Rate * 2) {
-            int peak = Peak(heard, checked, checked + Rate * 2);
-            if (peak < reference * 0.6 && peak > reference * 0.4) {
-                heardAfter = std::chrono::duration<double>(Clock::now() - start).count();
-                return true;
-            }
-        }
-        return false;
+        for (; checked + Rate * 2 <= heard.size(); checked += Rate * 2)
+            peaks.push_back(Peak(heard, checked, checked + Rate * 2));
+        return !peaks.empty() && peaks.back() < reference * 0.6;
+    };
+    Serve(timer, 180.0, heardNewMix);
+    const double heardAfter = std::chrono::duration<double>(Clock::now() - start).count();
+    ASSERT_TRUE(heardNewMix()) << "the change was never heard";
+    const size_t changedAt = peaks.size() - 1;
+    const size_t seconds = peaks.size() + 2;
+    Serve(timer, 180.0, [&] {
+        heardNewMix();
+        return peaks.size() >= seconds;
     });
-    const double served = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_GE(heardAfter, 0) << "the change was never heard";
-    EXPECT_GT((probe.Samples().size() - before) / 2, static_cast<size_t>(Rate * (served - 1.0)));
+    ASSERT_GE(peaks.size(), seconds);
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        const double level = static_cast<double>(peaks[i]) / reference;
+        // The seconds in which the new mix took over hold some of each, and the moved voice at up to
+        // 150 % for some tens of milliseconds: the emulator kept for the other voices mutes it only
+        // from its next buffer (libgme emulates a buffer ahead).
+        if (i + 2 < changedAt)
+            EXPECT_TRUE(level > 0.9 && level < 1.1) << "second " << i << " is not the old mix: " << level;
+        else if (i < changedAt)
+            EXPECT_TRUE(level > 0.4 && level < 1.6) << "second " << i << " is neither mix: " << level;
+        else
+            EXPECT_TRUE(level > 0.4 && level < 0.6) << "second " << i << " is not the new mix: " << level;
+    }
+    // Catching up with a minute took this machine several idle calls' time at least; the call
+    // that asked for it took a small part of that.
+    EXPECT_LT(change.Longest, std::max(0.05, heardAfter / 10)) << "the level change waited for the catch-up";
     EXPECT_EQ(probe.SongEnds(), 0);
     EXPECT_LT(timer.Longest, CallLimitSeconds);
-    std::printf("level change at one minute into the song heard after %.1f s\n", heardAfter);
+    std::printf("level change at one minute into the song heard after %.1f s (%zu s of music)\n", heardAfter,
+                peaks.size());
 }
 
 } // namespace

@@ -31,14 +31,14 @@ TBytes Store(uint8_t value, unsigned address)
 // 256 passes of load, add and store over a table in RAM at page from, written to page to.
 TBytes TableLoop6502(uint8_t counter, uint8_t from, uint8_t to)
 {
-    return {0xA2, 0x02,       // ldx #2
-            0xA0, 0x00,       // outer: ldy #0
-            0xB9, 0x00, from, // inner: lda from*256,y
-            0x65, counter,    // adc counter
-            0x99, 0x00, to,   // sta to*256,y
-            0x88, 0xD0, 0xF5, // dey; bne inner
-            0xCA, 0xD0, 0xF0, // dex; bne outer
-            0x60};            // rts
+    return {0xA2, 0x02,          // ldx #2
+            0xA0, 0x00,          // outer: ldy #0
+            0xB9, 0x00,    from, // inner: lda from*256,y
+            0x65, counter,       // adc counter
+            0x99, 0x00,    to,   // sta to*256,y
+            0x88, 0xD0,    0xF5, // dey; bne inner
+            0xCA, 0xD0,    0xF0, // dex; bne outer
+            0x60};               // rts
 }
 
 TBytes Nsf(bool busy = false)
@@ -124,7 +124,7 @@ TBytes AyWrites(bool spectrum)
 TBytes PlayZ80(bool spectrum, bool scc)
 {
     TBytes code = {0x21, 0x00, 0xC0, 0x34, 0x7E, 0x5F}; // ld hl,0xc000; inc (hl); ld a,(hl); ld e,a
-    auto write = [&](uint8_t reg) {                       // the value in a
+    auto write = [&](uint8_t reg) {                     // the value in a
         if (spectrum) // ld d,a; ld bc,0xfffd; ld a,reg; out (c),a; ld b,0xbf; ld a,d; out (c),a
             Append(code, {0x57, 0x01, 0xFD, 0xFF, 0x3E, reg, 0xED, 0x79, 0x06, 0xBF, 0x7A, 0xED, 0x79});
         else // ld d,a; ld a,reg; out (0xa0),a; ld a,d; out (0xa1),a
@@ -141,8 +141,8 @@ TBytes PlayZ80(bool spectrum, bool scc)
         Append(code, {0x7B, 0x32, 0x80, 0x98}); // ld a,e; ld (0x9880),a: the SCC's first pitch
     // ld hl,0xc100; ld de,0xc200; ld b,0 (256 passes); loop: ld a,(hl); add a,e; ld (de),a; inc hl;
     // inc de; djnz loop; ret
-    Append(code, {0x21, 0x00, 0xC1, 0x11, 0x00, 0xC2, 0x06, 0x00, 0x7E, 0x83, 0x12, 0x23, 0x13, 0x10, 0xF9,
-                  0xC9});
+    Append(code,
+           {0x21, 0x00, 0xC1, 0x11, 0x00, 0xC2, 0x06, 0x00, 0x7E, 0x83, 0x12, 0x23, 0x13, 0x10, 0xF9, 0xC9});
     return code;
 }
 
@@ -255,14 +255,14 @@ TBytes Hes(bool busy = false)
         Append(code, {0xAD, 0x00, 0x00, 0xEE, 0x00, 0x20, 0xAD, 0x00, 0x20});
         Append(code, {0xA2, 0x00, 0x8E, 0x00, 0x08, 0x8D, 0x02, 0x08});
         Append(code, {0x49, 0xFF, 0xA2, 0x01, 0x8E, 0x00, 0x08, 0x8D, 0x02, 0x08});
-        Append(code, {0xA2, 0x02,                   // ldx #2
-                      0xA0, 0x00,                   // outer: ldy #0
-                      0xB9, 0x00, 0x21,             // inner: lda $2100,y
-                      0x6D, 0x00, 0x20,             // adc $2000
-                      0x99, 0x00, 0x22,             // sta $2200,y
-                      0x88, 0xD0, 0xF4,             // dey; bne inner
-                      0xCA, 0xD0, 0xEF,             // dex; bne outer
-                      0x40});                       // rti
+        Append(code, {0xA2, 0x02,       // ldx #2
+                      0xA0, 0x00,       // outer: ldy #0
+                      0xB9, 0x00, 0x21, // inner: lda $2100,y
+                      0x6D, 0x00, 0x20, // adc $2000
+                      0x99, 0x00, 0x22, // sta $2200,y
+                      0x88, 0xD0, 0xF4, // dey; bne inner
+                      0xCA, 0xD0, 0xEF, // dex; bne outer
+                      0x40});           // rti
         code.resize(0x2000, 0x00);
         Put16(code, 0x1FF8, handler); // the frame interrupt's vector, seen at 0xFFF8
     }
@@ -332,10 +332,10 @@ TBytes BusyGbs()
     reg(0x25, 0xFF);
     for (uint8_t r = 0x30; r < 0x40; ++r) // the wave: a ramp
         reg(r, static_cast<uint8_t>((r - 0x30) * 0x11));
-    const uint8_t voices[][2] = {{0x11, 0x80}, {0x12, 0xF0}, {0x13, 0x00}, {0x14, 0x87}, {0x16, 0x80},
-                                 {0x17, 0xF0}, {0x18, 0x80}, {0x19, 0x87}, {0x1A, 0x80}, {0x1B, 0x00},
-                                 {0x1C, 0x20}, {0x1D, 0x00}, {0x1E, 0x87}, {0x21, 0xF0}, {0x22, 0x55},
-                                 {0x23, 0x80}};
+    const uint8_t voices[][2] = {{0x11, 0x80}, {0x12, 0xF0}, {0x13, 0x00}, {0x14, 0x87},
+                                 {0x16, 0x80}, {0x17, 0xF0}, {0x18, 0x80}, {0x19, 0x87},
+                                 {0x1A, 0x80}, {0x1B, 0x00}, {0x1C, 0x20}, {0x1D, 0x00},
+                                 {0x1E, 0x87}, {0x21, 0xF0}, {0x22, 0x55}, {0x23, 0x80}};
     for (auto [r, value] : voices)
         reg(r, value);
     code.push_back(0xC9); // ret
@@ -343,8 +343,8 @@ TBytes BusyGbs()
     Append(code, {0xFA, 0x00, 0xC0, 0x3C, 0xEA, 0x00, 0xC0, 0x4F}); // ld a,(c000); inc a; ld (c000),a; ld c,a
     Append(code, {0xE0, 0x13, 0x2F, 0xE0, 0x18, 0xE0, 0x1D, 0xE6, 0x07, 0xF6, 0x50, 0xE0, 0x22});
     // ld hl,c100; ld de,c200; ld b,0; loop: ld a,(hl+); add a,c; ld (de),a; inc de; dec b; jr nz,loop
-    Append(code, {0x21, 0x00, 0xC1, 0x11, 0x00, 0xC2, 0x06, 0x00, 0x2A, 0x81, 0x12, 0x13, 0x05, 0x20, 0xF9,
-                  0xC9});
+    Append(code,
+           {0x21, 0x00, 0xC1, 0x11, 0x00, 0xC2, 0x06, 0x00, 0x2A, 0x81, 0x12, 0x13, 0x05, 0x20, 0xF9, 0xC9});
     Put16(v, 0x06, 0x400);
     Put16(v, 0x08, 0x400);
     Put16(v, 0x0A, play);
@@ -365,4 +365,46 @@ std::vector<TMusicFixture> MakeMusicFixtures()
 {
     return {{"NSF", Nsf()}, {"SAP", Sap()}, {"KSS", Kss()}, {"AY", Ay()},
             {"HES", Hes()}, {"SPC", Spc()}, {"GYM", Gym()}};
+}
+
+std::vector<uint8_t> FmVgm(int seconds, bool loop)
+{
+    std::vector<uint8_t> v(0x40, 0);
+    std::memcpy(v.data(), "Vgm ", 4);
+    Put32(v, 0x08, 0x150);
+    Put32(v, 0x2C, 7670453);
+    Put32(v, 0x18, static_cast<uint32_t>(seconds) * 44100);
+    Put32(v, 0x34, 0x0C);
+    auto fm = [&](uint8_t reg, uint8_t value) { v.insert(v.end(), {0x52, reg, value}); };
+    // Channel 1: algorithm 7 (all operators heard), full level, fast attack, slow decay.
+    fm(0x22, 0x00);
+    fm(0x27, 0x00);
+    fm(0xB0, 0x07);
+    fm(0xB4, 0xC0);
+    for (uint8_t op : {0x00, 0x04, 0x08, 0x0C}) {
+        fm(0x30 + op, 0x01);
+        fm(0x40 + op, 0x10);
+        fm(0x50 + op, 0x1F);
+        fm(0x60 + op, 0x05);
+        fm(0x70 + op, 0x02);
+        fm(0x80 + op, 0x27);
+    }
+    fm(0xA4, 0x22);
+    fm(0xA0, 0x69);
+    const size_t loopAt = v.size();
+    for (int s = 0; s < seconds; ++s) {
+        fm(0x28, 0xF0); // key on
+        for (int f = 0; f < 45; ++f)
+            v.push_back(0x62);
+        fm(0x28, 0x00); // key off
+        for (int f = 0; f < 15; ++f)
+            v.push_back(0x62);
+    }
+    v.push_back(0x66);
+    if (loop) {
+        Put32(v, 0x1C, static_cast<uint32_t>(loopAt - 0x1C));
+        Put32(v, 0x20, static_cast<uint32_t>(seconds) * 44100);
+    }
+    Put32(v, 0x04, static_cast<uint32_t>(v.size() - 4));
+    return v;
 }

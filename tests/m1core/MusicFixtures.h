@@ -18,3 +18,6 @@ std::vector<TMusicFixture> MakeMusicFixtures();
 // runs a loop of some thousands of CPU cycles. Real music costs its emulator far more than the
 // plain fixtures, whose players do next to nothing.
 std::vector<TMusicFixture> MakeBusyMusicFixtures();
+// A YM2612 VGM: a note on FM channel 1 struck once a second for the given seconds, looping back
+// to its start when loop is set.
+std::vector<uint8_t> FmVgm(int seconds, bool loop);

@@ -1,7 +1,7 @@
 // SongRenderer against bare libgme: whatever the levels and whichever form emulates them, the mix
 // is what libgme gives each voice, scaled by its level.
-#include "MusicFixtures.h"
 #include "SongRenderer.h"
+#include "MusicFixtures.h"
 
 #include <gme/gme.h>
 #include <gtest/gtest.h>
@@ -22,8 +22,9 @@ std::vector<TMusicFixture> Fixtures()
     for (TMusicFixture& f : MakeBusyMusicFixtures())
         all.push_back(std::move(f));
     // GYM emulates at a few times real time only: its groups are the same code as SPC's.
-    all.erase(std::remove_if(all.begin(), all.end(), [](const TMusicFixture& f) { return f.Format == "GYM"; }),
-              all.end());
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [](const TMusicFixture& f) { return f.Format == "GYM"; }),
+        all.end());
     return all;
 }
 
@@ -103,11 +104,68 @@ TEST(SongRenderer, EveryFormOfEveryFormatMixesWhatBareLibgmeGivesEachVoice)
                     ++compared;
                     wrong += std::abs(out[i] - want) > tolerance;
                 }
-                EXPECT_EQ(wrong, 0u) << f.Format << " levels " << set << (multi ? " multi-channel" : " groups");
+                EXPECT_EQ(wrong, 0u) << f.Format << " levels " << set
+                                     << (multi ? " multi-channel" : " groups");
                 EXPECT_GT(compared, out.size() / 8) << f.Format << " levels " << set;
             }
         }
     }
+}
+
+// A level change half a minute into a song needs emulators that start from the track start. The call
+// itself emulates nothing; the old mix plays on, block after block, while the new emulators catch
+// up in slices between the blocks, and from the block after they are in step the new mix is heard
+// as if the levels had been set from the start. Counted in blocks and slices, not in time, so that
+// a loaded machine cannot change the outcome (the engine's figures are in bench/).
+TEST(SongRenderer, ALevelChangeMidSongCatchesUpWhileTheOldMixPlaysOn)
+{
+    const std::vector<uint8_t> music = FmVgm(90, true);
+    SongRenderer heard(Rate), unchanged(Rate), halfFromStart(Rate);
+    ASSERT_TRUE(heard.Open(music, nullptr));
+    ASSERT_TRUE(unchanged.Open(music, nullptr));
+    ASSERT_TRUE(halfFromStart.Open(music, nullptr));
+    const std::vector<int> full(static_cast<size_t>(heard.VoiceCount()), 100);
+    std::vector<int> half = full;
+    half[0] = 50; // FM channel 1, the only voice this music sounds
+    ASSERT_TRUE(heard.Start(0, full, nullptr));
+    ASSERT_TRUE(unchanged.Start(0, full, nullptr));
+    ASSERT_TRUE(halfFromStart.Start(0, half, nullptr));
+    std::vector<int16_t> h(Block * 2), u(Block * 2), f(Block * 2);
+    auto renderAll = [&] {
+        heard.Render(h.data(), Block);
+        unchanged.Render(u.data(), Block);
+        halfFromStart.Render(f.data(), Block);
+    };
+    for (int b = 0; b < 30 * Blocks; ++b)
+        renderAll();
+
+    heard.SetLevels(half);
+    ASSERT_TRUE(heard.CatchingUp()) << "half a minute of music was emulated inside the call";
+    // The renderer gives catching up 2 ms between two looks at its socket; a fiftieth of a second a
+    // slice here keeps the test short on a slow machine and still takes many slices.
+    int blocksWhileCatchingUp = 0;
+    for (; heard.CatchingUp() && blocksWhileCatchingUp < 20 * Blocks; ++blocksWhileCatchingUp) {
+        renderAll();
+        ASSERT_EQ(h, u) << "block " << blocksWhileCatchingUp << " of the catch-up is not the old mix";
+        heard.CatchUp(0.02);
+    }
+    ASSERT_FALSE(heard.CatchingUp()) << "not in step after " << blocksWhileCatchingUp << " blocks";
+    EXPECT_GT(blocksWhileCatchingUp, 1) << "half a minute was caught up with in one slice";
+
+    // libgme emulates a buffer ahead: the emulator kept for the other voices mutes the moved one only
+    // from its next buffer, some tens of milliseconds later. From then on the mix is exact.
+    constexpr int Settle = Blocks / 10;
+    int peakHeard = 0, peakUnchanged = 0;
+    for (int b = 0; b < Settle + 2 * Blocks; ++b) {
+        renderAll();
+        for (size_t i = 0; i < h.size() && b >= Settle; ++i) {
+            ASSERT_NEAR(h[i], f[i], 2) << "block " << b << " sample " << i << " after the switch";
+            peakHeard = std::max(peakHeard, std::abs(static_cast<int>(h[i])));
+            peakUnchanged = std::max(peakUnchanged, std::abs(static_cast<int>(u[i])));
+        }
+    }
+    ASSERT_GT(peakUnchanged, 1000);
+    EXPECT_NEAR(peakHeard, peakUnchanged / 2, peakUnchanged / 20);
 }
 
 } // namespace
