@@ -3,6 +3,7 @@
 #include "TForm4.h"
 
 #include "DialogHelpers.h"
+#include "WindowPlace.h"
 
 #include "OptionsTexts.h"
 #include "Settings.h"
@@ -144,6 +145,7 @@ void TForm4::PlaceOnMainMonitor()
 void TForm4::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    FitOnScreen(*this);
     // Only now does the list know its client width.
     UpdateScrollExtent();
 }

@@ -11,6 +11,7 @@
 #include "TRomBrowserHost.h"
 #include "TRomListView.h"
 #include "ViewFilterOf.h"
+#include "WindowPlace.h"
 #include "m1snd.h"
 
 #include <QAction>
@@ -141,6 +142,7 @@ void TForm3::showEvent(QShowEvent* event)
         move(monitor.left() + (monitor.width() - width()) / 2,
              monitor.top() + (work.height() - height()) / 2);
     }
+    FitOnScreen(*this);
     raise();
     DrawSortArrow();
     ListView1->setFocus();

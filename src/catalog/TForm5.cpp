@@ -3,6 +3,7 @@
 #include "TForm5.h"
 
 #include "DialogHelpers.h"
+#include "WindowPlace.h"
 
 #include "RomInfo.h"
 #include "Settings.h"
@@ -206,6 +207,7 @@ void TForm5::PlaceForShowing()
         if (wasVisible)
             show();
     }
+    FitOnScreen(*this);
     if (!onTop)
         raise();
 }

@@ -256,8 +256,10 @@ void TForm6::UpdateButton()
 void TForm6::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    FitOnScreen(*this);
 }
 
 void TForm6::FormShow()

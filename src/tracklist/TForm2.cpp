@@ -8,6 +8,7 @@
 #include "TSpeedButton.h"
 #include "TTrackListEvents.h"
 #include "TrackListGeometry.h"
+#include "WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -363,8 +364,11 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && FSettings)
+    if (event->spontaneous())
+        return; // the window manager gives back a window the program showed: it stays put
+    if (FSettings)
         FSettings->ShowTrackList = true;
+    FitOnScreen(*this);
 }
 
 void TForm2::closeEvent(QCloseEvent* event)

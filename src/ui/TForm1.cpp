@@ -6,6 +6,7 @@
 #include "TMainButton.h"
 #include "TPaintBox.h"
 #include "TVolumeBox.h"
+#include "WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -336,6 +337,7 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     FShown = true;
     Events().FormShow();
+    FitOnScreen(*this);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,14 +14,25 @@
 
 namespace {
 
+// The margins of the window's frame as the window system reports them (on X11 the window manager's
+// frame extents); none while the window is not framed. Unlike the frame's rectangle, they are
+// right as soon as they are reported, before the window's own place has caught up.
+std::optional<QMargins> ReportedFrameMargins(const QWidget& window)
+{
+    if (!window.testAttribute(Qt::WA_WState_Created) || !window.windowHandle())
+        return std::nullopt;
+    const QMargins m = window.windowHandle()->frameMargins();
+    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return std::nullopt;
+    return m;
+}
+
 // A window not framed yet will most likely get the frame that the program's other windows have.
 QMargins LikelyFrameMargins(const QWidget& window)
 {
-    if (const std::optional<QMargins> known = KnownFrameMargins(window))
-        return *known;
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != &window && other->isVisible())
-            if (const std::optional<QMargins> known = KnownFrameMargins(*other))
+            if (const std::optional<QMargins> known = ReportedFrameMargins(*other))
                 return *known;
     return QMargins();
 }
@@ -42,6 +54,49 @@ const QScreen* ScreenFor(const QRect& frame)
         }
     }
     return nearest;
+}
+
+// The frame, lying around the window by the margins, brought inside its screen; returns where the
+// frame's corner is to be. A framed window is placed by its client area, whose offset from the
+// frame is known; one not framed yet by its frame's corner, where the window manager will put it.
+QPoint FitFrame(QWidget& window, const QRect& frame, const QMargins& margins, bool framed)
+{
+    const QScreen* screen = ScreenFor(frame);
+    if (!screen)
+        return frame.topLeft();
+    const QRect fitted =
+        FitIntoScreen(frame, screen->availableGeometry(), window.minimumSize().grownBy(margins));
+    if (fitted == frame)
+        return frame.topLeft();
+    const QSize size = fitted.size() == frame.size() ? window.size() : fitted.size().shrunkBy(margins);
+    if (framed) {
+        window.setGeometry(QRect(fitted.topLeft() + QPoint(margins.left(), margins.top()), size));
+    } else {
+        window.resize(size);
+        PlaceFrameAt(window, fitted.topLeft());
+    }
+    return fitted.topLeft();
+}
+
+// Until the window manager has framed a window, its frame's size is a guess: the first window of
+// the program to show has no other frame to take it from. Once the frame's margins are reported
+// (a window manager frames a window within some tens of milliseconds) the frame that stands at the
+// corner asked for is fitted once more; a window never framed (no window manager, the offscreen
+// platform) is left as it is.
+void FitAgainWhenFramed(QWidget& window, QPoint frameTopLeft)
+{
+    constexpr int LookEveryMs = 25, GiveUpAfterMs = 3000;
+    auto* timer = new QTimer(&window);
+    timer->setInterval(LookEveryMs);
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, frameTopLeft, looks = 0]() mutable {
+        const std::optional<QMargins> margins =
+            window.isVisible() ? ReportedFrameMargins(window) : std::nullopt;
+        if (margins)
+            FitFrame(window, QRect(frameTopLeft, window.size().grownBy(*margins)), *margins, true);
+        if (margins || !window.isVisible() || ++looks * LookEveryMs >= GiveUpAfterMs)
+            timer->deleteLater();
+    });
+    timer->start();
 }
 
 } // namespace
@@ -75,17 +130,13 @@ void PlaceFrameAt(QWidget& window, QPoint frameTopLeft)
 
 void FitOnScreen(QWidget& window)
 {
-    const QMargins margins = LikelyFrameMargins(window);
+    if (const std::optional<QMargins> margins = ReportedFrameMargins(window)) {
+        const QPoint corner = window.geometry().topLeft() - QPoint(margins->left(), margins->top());
+        FitFrame(window, QRect(corner, window.size().grownBy(*margins)), *margins, true);
+        return;
+    }
     // Before it is framed, a window's place is its frame's corner (PlaceFrameAt).
-    const QRect frame(window.pos(), window.size().grownBy(margins));
-    const QScreen* screen = ScreenFor(frame);
-    if (!screen)
-        return;
-    const QRect fitted =
-        FitIntoScreen(frame, screen->availableGeometry(), window.minimumSize().grownBy(margins));
-    if (fitted == frame)
-        return;
-    if (fitted.size() != frame.size())
-        window.resize(fitted.size().shrunkBy(margins));
-    PlaceFrameAt(window, fitted.topLeft());
+    const QMargins likely = LikelyFrameMargins(window);
+    const QPoint corner = FitFrame(window, QRect(window.pos(), window.size().grownBy(likely)), likely, false);
+    FitAgainWhenFramed(window, corner);
 }

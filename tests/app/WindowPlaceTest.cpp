@@ -36,7 +36,7 @@ protected:
 
     // One run: start, show, let the window manager map the windows, run `during`, close. Returns
     // the settings file the run wrote.
-    QByteArray Run(const std::function<void(TForm1&, TForm2&, TForm6&)>& during)
+    QByteArray Run(const std::function<void(const TForms&)>& during)
     {
         const QString appDir = FDir.path() + QStringLiteral("/");
         TFakeEngine engine;
@@ -55,7 +55,8 @@ protected:
         form4.emplace(&*form1);
         form5.emplace(engine, app->Catalog, app->Settings, *form3, &*form1);
         form6.emplace(&*form1);
-        host.emplace(*app, TForms{*form1, *form2, *form3, *form4, *form5, *form6});
+        const TForms forms{*form1, *form2, *form3, *form4, *form5, *form6};
+        host.emplace(*app, forms);
         form1->show();
         EXPECT_TRUE(WaitUntil([&] { return host->Timer1().isActive(); }));
         // Mapped, and framed where a window manager frames them.
@@ -65,7 +66,7 @@ protected:
                 return w->windowHandle() && w->windowHandle()->isExposed() &&
                        (!Framed() || w->frameGeometry() != w->geometry());
             })) << w->objectName().toStdString();
-        during(*form1, *form2, *form6);
+        during(forms);
         form1->close();
         host.reset();
         form6.reset();
@@ -114,9 +115,10 @@ QPoint FrameAt(QWidget& window, QPoint expected)
 TEST_F(WindowPlaceTest, EveryWindowReappearsWhereItWasSavedRestartAfterRestart)
 {
     const QPoint o = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
-    const QPoint main = o + QPoint(300, 170);
-    const QPoint list = o + QPoint(300, 420);
-    const QPoint mixer = o + QPoint(720, 170);
+    // Places that fit the smallest screen a run has (the offscreen platform's 800x600).
+    const QPoint main = o + QPoint(300, 40);
+    const QPoint list = o + QPoint(300, 300);
+    const QPoint mixer = o + QPoint(10, 140);
     WriteIni(QStringLiteral("MAIN_X:=%1\r\nMAIN_Y:=%2\r\nLIST:=ON\r\nLIST_X:=%3\r\nLIST_Y:=%4\r\n"
                             "MIXING:=ON\r\nMIX_X:=%5\r\nMIX_Y:=%6\r\n")
                  .arg(main.x())
@@ -128,11 +130,11 @@ TEST_F(WindowPlaceTest, EveryWindowReappearsWhereItWasSavedRestartAfterRestart)
                  .toLatin1());
     for (int run = 1; run <= 4; ++run) {
         SCOPED_TRACE(::testing::Message() << "run " << run);
-        const std::map<QString, int> saved = Numbers(Run([&](TForm1& f1, TForm2& f2, TForm6& f6) {
+        const std::map<QString, int> saved = Numbers(Run([&](const TForms& f) {
             // On screen where the file said: the frame's corner, as the user sees the window.
-            EXPECT_EQ(FrameAt(f1, main), main);
-            EXPECT_EQ(FrameAt(f2, list), list);
-            EXPECT_EQ(FrameAt(f6, mixer), mixer);
+            EXPECT_EQ(FrameAt(f.Main, main), main);
+            EXPECT_EQ(FrameAt(f.TrackList, list), list);
+            EXPECT_EQ(FrameAt(f.Mixer, mixer), mixer);
         }));
         EXPECT_EQ(saved.at(QStringLiteral("MAIN_X")), main.x());
         EXPECT_EQ(saved.at(QStringLiteral("MAIN_Y")), main.y());
@@ -148,15 +150,60 @@ TEST_F(WindowPlaceTest, AWindowMovedDuringARunReappearsAtItsNewPlace)
     const QPoint o = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
     WriteIni(QStringLiteral("MAIN_X:=%1\r\nMAIN_Y:=%2\r\n").arg(o.x() + 200).arg(o.y() + 150).toLatin1());
     const QPoint moved = o + QPoint(260, 230);
-    Run([&](TForm1& f1, TForm2&, TForm6&) {
-        f1.move(moved);
-        EXPECT_EQ(FrameAt(f1, moved), moved);
+    Run([&](const TForms& f) {
+        f.Main.move(moved);
+        EXPECT_EQ(FrameAt(f.Main, moved), moved);
     });
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(::testing::Message() << "run " << run);
         const std::map<QString, int> saved =
-            Numbers(Run([&](TForm1& f1, TForm2&, TForm6&) { EXPECT_EQ(FrameAt(f1, moved), moved); }));
+            Numbers(Run([&](const TForms& f) { EXPECT_EQ(FrameAt(f.Main, moved), moved); }));
         EXPECT_EQ(saved.at(QStringLiteral("MAIN_X")), moved.x());
         EXPECT_EQ(saved.at(QStringLiteral("MAIN_Y")), moved.y());
     }
+}
+
+// Places and sizes kept from another screen or another scale (the Track List below the screen's
+// foot, the Mixer past its right edge, the main window half off, a ROM Browser larger than the
+// screen): every window opens inside the part of the screen windows may use, moved in and, where
+// it is larger, shrunk; a window whose place fits stays there. Also run at QT_SCALE_FACTOR=2.
+TEST_F(WindowPlaceTest, EveryWindowOpensInsideTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint fits = screen.topLeft() + QPoint(20, 20);
+    WriteIni(QStringLiteral("MAIN_X:=%1\r\nMAIN_Y:=%2\r\nLIST:=ON\r\nLIST_X:=%3\r\nLIST_Y:=%4\r\n"
+                            "MIXING:=ON\r\nMIX_X:=%5\r\nMIX_Y:=%6\r\n[Load Window]\r\nLOAD_X:=%7\r\n"
+                            "LOAD_Y:=%8\r\nLOAD_W:=%9\r\nLOAD_H:=%10\r\n")
+                 .arg(screen.right() - 60)
+                 .arg(screen.bottom() - 30)
+                 .arg(fits.x())
+                 .arg(screen.bottom() - 10)
+                 .arg(screen.right() - 40)
+                 .arg(fits.y())
+                 .arg(fits.x())
+                 .arg(fits.y())
+                 .arg(screen.width() + 400)
+                 .arg(screen.height() + 300)
+                 .toLatin1());
+    // The frame as the user sees it; before the window manager has framed a window, the window.
+    auto inside = [&](QWidget& w) {
+        WaitUntil([&] { return screen.contains(w.frameGeometry()); }, 3000);
+        return screen.contains(w.frameGeometry());
+    };
+    Run([&](const TForms& f) {
+        for (QWidget* w : {static_cast<QWidget*>(&f.Main), static_cast<QWidget*>(&f.TrackList),
+                           static_cast<QWidget*>(&f.Mixer)}) {
+            EXPECT_TRUE(inside(*w)) << w->objectName().toStdString() << " at " << w->frameGeometry().x()
+                                    << "," << w->frameGeometry().y() << " " << w->frameGeometry().width()
+                                    << "x" << w->frameGeometry().height();
+        }
+
+        QWidget& browser = f.RomBrowser;
+        browser.show();
+        EXPECT_TRUE(WaitUntil([&] { return browser.windowHandle() && browser.windowHandle()->isExposed(); }));
+        EXPECT_TRUE(inside(browser)) << "ROM Browser " << browser.frameGeometry().width() << "x"
+                                     << browser.frameGeometry().height();
+        EXPECT_LT(browser.width(), screen.width() + 400) << "shrunk to the screen";
+        browser.hide();
+    });
 }

@@ -45,8 +45,9 @@ TEST_P(ScreenFitTest, FrameLiesInsideTheAvailableScreen)
     const QRect fitted = FitIntoScreen(c.Frame, c.Available, c.Minimum);
     EXPECT_EQ(fitted, c.Expected);
     if (c.Available.isValid() && c.Minimum.width() <= c.Available.width() &&
-        c.Minimum.height() <= c.Available.height())
+        c.Minimum.height() <= c.Available.height()) {
         EXPECT_TRUE(c.Available.contains(fitted));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenFitTest, ::testing::ValuesIn(FitCases),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a test program in its own Xvfb server with openbox managing the windows, as on a desktop;
 # with --tray also a notification area (trayer, an XEmbed tray host) for the tray icon.
+# OSTREL_TEST_SCREEN=WxH sets the screen's size (1280x900 unless given).
 # usage: run_with_wm.sh [--tray] PROGRAM [ARG...]
 set -u
 tray=0
@@ -9,7 +10,7 @@ dir=$(mktemp -d)
 trap 'kill ${host:-} ${wm:-} ${xvfb:-} 2>/dev/null; rm -rf "$dir"' EXIT
 # Xvfb picks a free display itself and names it when it is ready, so parallel runs never collide.
 exec 3>"$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${OSTREL_TEST_SCREEN:-1280x900}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
