@@ -2,6 +2,7 @@
 // the runner starts one, a notification area; the user's clicks and the window manager's requests
 // come from outside the program (xdotool), so its reports arrive late, twice and out of step, as on
 // a desktop. Run by run_with_wm.sh; elsewhere every test is skipped.
+#include "ProgramUnderTest.h"
 #include "SettingsFile.h"
 #include "TFakeEngine.h"
 #include "TForm1.h"
@@ -94,8 +95,8 @@ protected:
 
     void TearDown() override
     {
-        if (FForm1 && FForm1->isVisible())
-            FForm1->close();
+        if (FProgram && FProgram->Form1.isVisible())
+            FProgram->Form1.close();
     }
 
     // The program as main() builds it, with a loaded game so that the tray menu's transport acts,
@@ -105,52 +106,46 @@ protected:
         FAppDir = FDir.path() + QStringLiteral("/");
         QFile file(FAppDir + QStringLiteral("ostrel.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ini);
+        file.write("MAIN_X:=200\r\nMAIN_Y:=120\r\n" + ini);
         file.close();
         FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
         FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("demo"));
-        FApp.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir, TCodePage::Western));
-        FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
-        FForm1->move(200, 120);
-        FForm2.emplace(&*FForm1);
-        FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
-        FForm4.emplace(&*FForm1);
-        FForm5.emplace(FEngine, FApp->Catalog, FApp->Settings, *FForm3, &*FForm1);
-        FForm6.emplace(&*FForm1);
-        FHost.emplace(*FApp, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
-        FForm1->show();
-        ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().isActive(); }, DesktopTimeoutMs));
-        TPlayerState& p = FApp->Player;
+        FProgram.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir, TCodePage::Western));
+        FProgram->Form1.show();
+        ASSERT_TRUE(WaitUntil([this] { return FProgram->Host->Timer1().isActive(); }, DesktopTimeoutMs));
+        TPlayerState& p = FProgram->App.Player;
         p.CurGame = 0;
         p.CurSong = 1;
         p.GameReady = true;
-        FHost->SetTransportEnabled(true);
+        FProgram->Host->SetTransportEnabled(true);
         ASSERT_TRUE(WaitUntil([this] { return Restored(); }, DesktopTimeoutMs)) << Describe();
     }
 
-    QString MainId() const { return QString::number(FForm1->winId()); }
+    QString MainId() const { return QString::number(FProgram->Form1.winId()); }
 
     // The main window with the tool windows the settings show, the window manager agreeing, and
     // nothing left to settle.
     bool Restored() const
     {
-        const TSettings& s = FApp->Settings;
-        return !FHost->MinimizeSettling() && !FForm1->TrayIconShown() && !FForm1->isMinimized() &&
-               FForm2->isVisible() == s.ShowTrackList && FForm6->isVisible() == s.ShowMixer &&
-               OnScreen(*FForm1) && (!s.ShowTrackList || OnScreen(*FForm2)) &&
-               (!s.ShowMixer || OnScreen(*FForm6));
+        const TSettings& s = FProgram->App.Settings;
+        return !FProgram->Host->MinimizeSettling() && !FProgram->Form1.TrayIconShown() &&
+               !FProgram->Form1.isMinimized() && FProgram->Form2.isVisible() == s.ShowTrackList &&
+               FProgram->Form6.isVisible() == s.ShowMixer && OnScreen(FProgram->Form1) &&
+               (!s.ShowTrackList || OnScreen(FProgram->Form2)) && (!s.ShowMixer || OnScreen(FProgram->Form6));
     }
 
     // Minimised, the tool windows hidden; in the tray (the main window hidden, the icon shown) or
     // in the task bar (iconified by the window manager).
     bool Minimized(bool inTray) const
     {
-        if (FHost->MinimizeSettling() || FForm2->isVisible() || FForm6->isVisible() || !FForm1->isMinimized())
+        if (FProgram->Host->MinimizeSettling() || FProgram->Form2.isVisible() ||
+            FProgram->Form6.isVisible() || !FProgram->Form1.isMinimized())
             return false;
         if (inTray)
-            return !FForm1->isVisible() && FForm1->TrayIconShown() && !FForm1->TrayIconGeometry().isEmpty();
-        return FForm1->isVisible() && !FForm1->TrayIconShown() &&
-               WmState(*FForm1) == QStringLiteral("Iconic");
+            return !FProgram->Form1.isVisible() && FProgram->Form1.TrayIconShown() &&
+                   !FProgram->Form1.TrayIconGeometry().isEmpty();
+        return FProgram->Form1.isVisible() && !FProgram->Form1.TrayIconShown() &&
+               WmState(FProgram->Form1) == QStringLiteral("Iconic");
     }
 
     std::string Describe() const
@@ -163,15 +158,15 @@ protected:
                 .arg(w.isVisible() ? WmState(w) : QString());
         };
         return QStringLiteral("main: %1; list: %2; mixer: %3; icon %4; settling %5")
-            .arg(window(*FForm1), window(*FForm2), window(*FForm6))
-            .arg(FForm1->TrayIconShown())
-            .arg(FHost->MinimizeSettling())
+            .arg(window(FProgram->Form1), window(FProgram->Form2), window(FProgram->Form6))
+            .arg(FProgram->Form1.TrayIconShown())
+            .arg(FProgram->Host->MinimizeSettling())
             .toStdString();
     }
 
     void ClickTrayIcon(int button, int clicks)
     {
-        const QPoint at = FForm1->TrayIconGeometry().center();
+        const QPoint at = FProgram->Form1.TrayIconGeometry().center();
         Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                  QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
                  QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
@@ -180,14 +175,7 @@ protected:
     QTemporaryDir FDir;
     QString FAppDir;
     TFakeEngine FEngine;
-    std::optional<TOstrelApp> FApp;
-    std::optional<TForm1> FForm1;
-    std::optional<TForm2> FForm2;
-    std::optional<TForm3> FForm3;
-    std::optional<TForm4> FForm4;
-    std::optional<TForm5> FForm5;
-    std::optional<TForm6> FForm6;
-    std::optional<TWindowHost> FHost;
+    std::optional<TProgramUnderTest> FProgram;
 };
 
 // Openbox iconifies and de-iconifies the main window again within milliseconds of a restore; the
@@ -213,8 +201,8 @@ TEST_F(DesktopWindowTest, TrayDoubleClickAfterPlayRestoresEverything)
         GTEST_SKIP() << "needs a notification area (run_with_wm.sh --tray)";
     ASSERT_TRUE(WaitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, DesktopTimeoutMs));
     Start("MINIMIZE_TO_SYSTRAY:=ON\r\nLIST:=ON\r\nMIXING:=ON\r\n");
-    QMenu* menu = FForm1->TrayMenu();
-    QAction* play = FForm1->MenuItem(QStringLiteral("popPlay"));
+    QMenu* menu = FProgram->Form1.TrayMenu();
+    QAction* play = FProgram->Form1.MenuItem(QStringLiteral("popPlay"));
     for (int round = 1; round <= 10; ++round) {
         Xdotool({QStringLiteral("windowminimize"), MainId()});
         ASSERT_TRUE(WaitUntil([this] { return Minimized(true); }, DesktopTimeoutMs))
@@ -231,7 +219,7 @@ TEST_F(DesktopWindowTest, TrayDoubleClickAfterPlayRestoresEverything)
             WaitUntil([&] { return !menu->isVisible() && FEngine.CountRun(M1_CMD_START_SONG) > starts; },
                       DesktopTimeoutMs))
             << "play " << round << ": " << Describe();
-        ASSERT_TRUE(FForm1->TrayIconShown()) << "round " << round << ": " << Describe();
+        ASSERT_TRUE(FProgram->Form1.TrayIconShown()) << "round " << round << ": " << Describe();
 
         ClickTrayIcon(1, 2);
         ASSERT_TRUE(WaitUntil([this] { return Restored(); }, DesktopTimeoutMs))
@@ -254,7 +242,7 @@ TEST_F(DesktopWindowTest, TraySingleClickRestores)
         ClickTrayIcon(1, 1);
         ASSERT_TRUE(WaitUntil([this] { return Restored(); }, DesktopTimeoutMs))
             << "restore " << round << ": " << Describe();
-        EXPECT_FALSE(FForm6->isVisible());
+        EXPECT_FALSE(FProgram->Form6.isVisible());
     }
 }
 
@@ -270,7 +258,7 @@ TEST_F(DesktopWindowTest, SecondStartRestoresFromTheTray)
         Xdotool({QStringLiteral("windowminimize"), MainId()});
         ASSERT_TRUE(WaitUntil([this] { return Minimized(true); }, DesktopTimeoutMs))
             << "minimise " << round << ": " << Describe();
-        FHost->ComeForward();
+        FProgram->Host->ComeForward();
         ASSERT_TRUE(WaitUntil([this] { return Restored(); }, DesktopTimeoutMs))
             << "restore " << round << ": " << Describe();
     }

@@ -4,6 +4,7 @@
 #include "ImportFixtures.h"
 #include "InstanceRequests.h"
 #include "M1Engine.h"
+#include "ProgramUnderTest.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm3.h"
@@ -86,7 +87,7 @@ protected:
         ASSERT_TRUE(
             QFile::copy(run + QStringLiteral("/m1games.txt"), FAppDir + QStringLiteral("m1games.txt")));
         qputenv("M1_CATALOGUE", QFile::encodeName(FAppDir + QStringLiteral("m1games.txt")));
-        for (const QString lists : {QStringLiteral("lists/en/"), QStringLiteral("lists/jp/")}) {
+        for (const QString& lists : {QStringLiteral("lists/en/"), QStringLiteral("lists/jp/")}) {
             ASSERT_TRUE(QDir(FAppDir).mkpath(lists));
             for (const QString& name : QDir(run + QLatin1Char('/') + lists).entryList(QDir::Files))
                 ASSERT_TRUE(QFile::copy(run + QLatin1Char('/') + lists + name, FAppDir + lists + name));
@@ -101,23 +102,17 @@ protected:
                   ExtraSettings());
         ini.close();
 
-        FApp.emplace(FEngine, FAppDir);
-        FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
-        FForm2.emplace(&*FForm1);
-        FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
-        FForm4.emplace(&*FForm1);
-        FForm5.emplace(FEngine, FApp->Catalog, FApp->Settings, *FForm3, &*FForm1);
-        FForm6.emplace(&*FForm1);
-        FHost.emplace(*FApp, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
-        FForm1->show();
-        ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().isActive(); }));
+        FProgram.emplace(FEngine, FAppDir);
+        FProgram->Form1.show();
+        ASSERT_TRUE(WaitUntil([this] { return FProgram->Host->Timer1().isActive(); }));
     }
 
     void TearDown() override
     {
-        if (FForm1)
-            FForm1->close();
-        FHost.reset();
+        if (FProgram) {
+            FProgram->Form1.close();
+            FProgram->Host.reset();
+        }
         qunsetenv("M1_AUDIO");
         qunsetenv("M1_CATALOGUE");
     }
@@ -130,30 +125,24 @@ protected:
     {
         QTimer ok;
         QObject::connect(&ok, &QTimer::timeout, [this] {
-            if (QApplication::activeModalWidget() == &*FForm3)
-                QTest::mouseClick(FForm3->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+            if (QApplication::activeModalWidget() == &FProgram->Form3)
+                QTest::mouseClick(FProgram->Form3.findChild<QPushButton*>(QStringLiteral("btnOK")),
+                                  Qt::LeftButton);
         });
         ok.start(10);
-        FHost->FormKeyDown(Qt::Key_O, Qt::NoModifier);
+        FProgram->Host->FormKeyDown(Qt::Key_O, Qt::NoModifier);
         ok.stop();
     }
 
     // Lets the song play for a while; the display timer and the idle thread run meanwhile.
     static void Listen(int ms) { QTest::qWait(ms); }
 
-    TPlayerState& Player() { return FApp->Player; }
+    TPlayerState& Player() { return FProgram->App.Player; }
 
     QTemporaryDir FDir;
     QString FAppDir;
     M1Engine FEngine;
-    std::optional<TOstrelApp> FApp;
-    std::optional<TForm1> FForm1;
-    std::optional<TForm2> FForm2;
-    std::optional<TForm3> FForm3;
-    std::optional<TForm4> FForm4;
-    std::optional<TForm5> FForm5;
-    std::optional<TForm6> FForm6;
-    std::optional<TWindowHost> FHost;
+    std::optional<TProgramUnderTest> FProgram;
 };
 
 TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
@@ -165,12 +154,13 @@ TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
     EXPECT_EQ(Player().CurSong, 0);
     // The meter hears the game.
     ASSERT_TRUE(WaitUntil(
-        [this] { return FApp->Meter.VULevelL.load() > 0 || FApp->Meter.VULevelR.load() > 0; }, 3000));
+        [this] { return FProgram->App.Meter.VULevelL.load() > 0 || FProgram->App.Meter.VULevelR.load() > 0; },
+        3000));
 
-    TPlayer& player = FHost->Core().Player;
+    TPlayer& player = FProgram->Host->Core().Player;
     player.btnRecClick(true);
     EXPECT_FALSE(Player().IsPlaying);
-    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Ostrel v0.70 - [Wave Logging]"));
+    EXPECT_EQ(FProgram->Form1.windowTitle(), QStringLiteral("Ostrel v0.70 - [Wave Logging]"));
 
     player.btnPlayClick();
     Listen(700);
@@ -179,7 +169,7 @@ TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
     Listen(700);
     player.btnStopClick();
     player.btnRecClick(false);
-    EXPECT_EQ(FForm1->windowTitle(), QStringLiteral("Ostrel v0.70"));
+    EXPECT_EQ(FProgram->Form1.windowTitle(), QStringLiteral("Ostrel v0.70"));
 
     const QStringList files = QDir(FAppDir + QStringLiteral("waves")).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files, (QStringList{QStringLiteral("001 psgquest [#000] Overworld.wav"),
@@ -189,7 +179,7 @@ TEST_F(EndToEndTest, LoadPlayNextAndLogTheSongsToWavFiles)
         EXPECT_TRUE(wav.Valid) << qPrintable(name);
         EXPECT_TRUE(wav.Audible) << qPrintable(name);
         // About 0.7 s of each song: at least 0.4 s at the output rate, at most a few seconds.
-        const qint64 rate = FApp->Settings.SampleRate;
+        const qint64 rate = FProgram->App.Settings.SampleRate;
         EXPECT_GT(wav.Frames, rate * 4 / 10) << qPrintable(name);
         EXPECT_LT(wav.Frames, rate * 3) << qPrintable(name);
     }
@@ -205,7 +195,7 @@ protected:
 
 TEST_F(JapaneseEndToEndTest, TheDemoGameShowsItsJapaneseTitleAndTrackList)
 {
-    EXPECT_EQ(FApp->ListDir, QStringLiteral("lists/jp/"));
+    EXPECT_EQ(FProgram->App.ListDir, QStringLiteral("lists/jp/"));
     LoadSelectedGame();
     ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
     EXPECT_EQ(Player().Texts.InfoFile, QStringLiteral("ostrunj"));
@@ -217,7 +207,7 @@ TEST_F(JapaneseEndToEndTest, TheDemoGameShowsItsJapaneseTitleAndTrackList)
     EXPECT_EQ(list[1].Song_No, 0);
     EXPECT_EQ(list[1].Text, QString::fromUtf8("タイトル (日本版)"));
     EXPECT_EQ(list[4].Text, QString::fromUtf8("エンディング 帰り道"));
-    EXPECT_EQ(FForm2->ListBox()->Count(), 5);
+    EXPECT_EQ(FProgram->Form2.ListBox()->Count(), 5);
 }
 
 // A new user's road: import a folder of rips from the main window's menu, find the game in the
@@ -242,14 +232,14 @@ TEST_F(EndToEndTest, ImportAFolderOfRipsAndPlayItsFirstSong)
             box->accept();
     });
     ok.start(20);
-    const TImportReport report = FHost->ImportMusicFolder(FDir.path() + QStringLiteral("/rips"));
+    const TImportReport report = FProgram->Host->ImportMusicFolder(FDir.path() + QStringLiteral("/rips"));
     ok.stop();
     ASSERT_EQ(report.Games.size(), 1u) << qPrintable(report.Summary());
     const QString set = report.Games[0].SetName;
     EXPECT_EQ(set, QStringLiteral("ostrelt"));
     ASSERT_EQ(report.Skipped.size(), 1u);
 
-    TRomBrowser& browser = FForm3->Browser();
+    TRomBrowser& browser = FProgram->Form3.Browser();
     const int row = browser.FindRomName(set);
     ASSERT_GE(row, 0);
     const TROMList* rom = browser.Record(row);
@@ -258,9 +248,10 @@ TEST_F(EndToEndTest, ImportAFolderOfRipsAndPlayItsFirstSong)
     EXPECT_EQ(rom->Hard, QStringLiteral("SN76489"));
     EXPECT_EQ(rom->Rom_State, 1);
     EXPECT_EQ(rom->List, QStringLiteral("Yes"));
-    EXPECT_EQ(browser.CounterText().section(QLatin1Char(' '), -1), QString::number(FApp->Catalog.NumGames));
+    EXPECT_EQ(browser.CounterText().section(QLatin1Char(' '), -1),
+              QString::number(FProgram->App.Catalog.NumGames));
 
-    auto* view = FForm3->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+    auto* view = FProgram->Form3.findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
     ASSERT_NE(view, nullptr);
     view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -272,7 +263,8 @@ TEST_F(EndToEndTest, ImportAFolderOfRipsAndPlayItsFirstSong)
     EXPECT_EQ(Player().SongTitle, QStringLiteral("Morning"));
     EXPECT_EQ(Player().SongPlayTime, 4000);
     ASSERT_TRUE(WaitUntil(
-        [this] { return FApp->Meter.VULevelL.load() > 0 || FApp->Meter.VULevelR.load() > 0; }, 3000));
+        [this] { return FProgram->App.Meter.VULevelL.load() > 0 || FProgram->App.Meter.VULevelR.load() > 0; },
+        3000));
 }
 
 // The user imports from a terminal while the player plays: the player, told through the instance
@@ -284,10 +276,10 @@ TEST_F(EndToEndTest, ACommandLineImportShowsItsGamesInTheRunningPlayer)
     ASSERT_TRUE(lockFolder.isValid());
     TSingleInstance instance(InstanceName, lockFolder.path());
     ASSERT_EQ(instance.Claim(), TClaimResult::Primary);
-    AnswerOtherStarts(instance, *FHost);
+    AnswerOtherStarts(instance, *FProgram->Host);
     LoadSelectedGame();
     ASSERT_TRUE(WaitUntil([this] { return Player().IsPlaying && Player().GameReady; }, 5000));
-    const int gamesBefore = FApp->Catalog.NumGames;
+    const int gamesBefore = FProgram->App.Catalog.NumGames;
 
     const QString rips = FDir.path() + QStringLiteral("/rips/Ostrel Tunes");
     TVgmSpec song{.Track = QStringLiteral("Morning"), .Game = QStringLiteral("Ostrel Tunes")};
@@ -308,23 +300,23 @@ TEST_F(EndToEndTest, ACommandLineImportShowsItsGamesInTheRunningPlayer)
     EXPECT_TRUE(out.endsWith(QStringLiteral("The running Ostrel lists the new games now.\n")))
         << qPrintable(out);
 
-    TRomBrowser& browser = FForm3->Browser();
+    TRomBrowser& browser = FProgram->Form3.Browser();
     ASSERT_TRUE(WaitUntil([&browser] { return browser.FindRomName(QStringLiteral("ostrelt")) >= 0; }, 20000));
     const TROMList* rom = browser.Record(browser.FindRomName(QStringLiteral("ostrelt")));
     EXPECT_EQ(rom->Title, QStringLiteral("Ostrel Tunes"));
     EXPECT_EQ(rom->Rom_State, 1);
     EXPECT_EQ(rom->List, QStringLiteral("Yes"));
-    EXPECT_EQ(FApp->Catalog.NumGames, gamesBefore + 1);
+    EXPECT_EQ(FProgram->App.Catalog.NumGames, gamesBefore + 1);
     EXPECT_EQ(browser.CounterText().section(QLatin1Char(' '), -1), QString::number(gamesBefore + 1));
     // The game that plays kept its number and plays on.
     EXPECT_TRUE(Player().IsPlaying);
     EXPECT_EQ(Player().Texts.InfoFile, QStringLiteral("psgquest"));
-    EXPECT_EQ(FApp->Catalog.RomList[static_cast<size_t>(Player().CurGame)].RomName,
+    EXPECT_EQ(FProgram->App.Catalog.RomList[static_cast<size_t>(Player().CurGame)].RomName,
               QStringLiteral("psgquest"));
 
     // At the end the ROM status file keeps the new game's audited state.
-    FForm1->close();
-    FHost.reset();
+    FProgram->Form1.close();
+    FProgram->Host.reset();
     QFile status(FAppDir + QStringLiteral("romstatus.ini"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     EXPECT_TRUE(status.readAll().contains("\r\nostrelt:=1\r\n"));

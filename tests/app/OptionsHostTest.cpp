@@ -1,6 +1,7 @@
 // Tests of the Options dialog inside the whole program: opened by the host modally and without
 // modality, its restart notice over the dialog, and what OK changes in the display and the engine.
 #include "OptionsTexts.h"
+#include "ProgramUnderTest.h"
 #include "SettingsFile.h"
 #include "TFakeEngine.h"
 #include "TForm1.h"
@@ -41,20 +42,16 @@ protected:
     void SetUp() override
     {
         FAppDir = FDir.path() + QStringLiteral("/");
-        FApp.emplace(FEngine, FAppDir);
-        FForm1.emplace(FApp->Settings, FApp->Player, FApp->Player.Texts, FApp->Meter);
-        FForm2.emplace(&*FForm1);
-        FForm3.emplace(FApp->Catalog, FApp->Settings, FEngine, &*FForm1);
-        FForm4.emplace(&*FForm1);
-        FForm5.emplace(FEngine, FApp->Catalog, FApp->Settings, *FForm3, &*FForm1);
-        FForm6.emplace(&*FForm1);
-        FHost.emplace(*FApp, TForms{*FForm1, *FForm2, *FForm3, *FForm4, *FForm5, *FForm6});
-        FForm1->show();
-        ASSERT_TRUE(WaitUntil([this] { return FHost->Timer1().isActive(); }));
+        FProgram.emplace(FEngine, FAppDir);
+        FProgram->Form1.show();
+        ASSERT_TRUE(WaitUntil([this] { return FProgram->Host->Timer1().isActive(); }));
     }
-    void TearDown() override { FForm1->close(); }
+    void TearDown() override { FProgram->Form1.close(); }
 
-    template <class T> T* Child(const char* name) { return FForm4->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T> T* Child(const char* name)
+    {
+        return FProgram->Form4.findChild<T*>(QString::fromLatin1(name));
+    }
     // Runs edit on the dialog as soon as it is up modally, then presses button; message boxes
     // over the dialog are recorded and accepted.
     bool ShowModal(const std::function<void()>& edit, const char* button)
@@ -68,12 +65,12 @@ protected:
             }
         });
         watch.start(5);
-        QTimer::singleShot(0, &*FForm4, [&] {
-            EXPECT_EQ(QApplication::activeModalWidget(), &*FForm4);
+        QTimer::singleShot(0, &FProgram->Form4, [&] {
+            EXPECT_EQ(QApplication::activeModalWidget(), &FProgram->Form4);
             edit();
             QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
         });
-        return FHost->ShowOptions();
+        return FProgram->Host->ShowOptions();
     }
 
     struct TBox
@@ -87,14 +84,7 @@ protected:
     QTemporaryDir FDir;
     QString FAppDir;
     TFakeEngine FEngine;
-    std::optional<TOstrelApp> FApp;
-    std::optional<TForm1> FForm1;
-    std::optional<TForm2> FForm2;
-    std::optional<TForm3> FForm3;
-    std::optional<TForm4> FForm4;
-    std::optional<TForm5> FForm5;
-    std::optional<TForm6> FForm6;
-    std::optional<TWindowHost> FHost;
+    std::optional<TProgramUnderTest> FProgram;
     QList<TBox> FBoxes;
 };
 
@@ -102,17 +92,17 @@ protected:
 
 TEST_F(OptionsHostTest, OkAppliesToThePlayerTheDisplayAndTheEngine)
 {
-    TDisplayPanel& panel = FForm1->DisplayPanel();
+    TDisplayPanel& panel = FProgram->Form1.DisplayPanel();
     panel.SongRow().Offset = 40.5;
     panel.TitleRow().Offset = 12.0;
     panel.SongRow().Wait = 3;
-    ASSERT_TRUE(FApp->Settings.KeepScroll);
-    ASSERT_TRUE(FApp->Player.NormalizeActive);
+    ASSERT_TRUE(FProgram->App.Settings.KeepScroll);
+    ASSERT_TRUE(FProgram->App.Player.NormalizeActive);
     FEngine.Clear();
 
     const bool ok = ShowModal(
         [this] {
-            EXPECT_TRUE(FForm4->isModal());
+            EXPECT_TRUE(FProgram->Form4.isModal());
             Child<QRadioButton>("rbOnce")->click();
             Child<QCheckBox>("CheckBox1")->setChecked(false);
             Child<QCheckBox>("CheckBox5")->setChecked(true);
@@ -125,7 +115,7 @@ TEST_F(OptionsHostTest, OkAppliesToThePlayerTheDisplayAndTheEngine)
     ASSERT_EQ(FBoxes.size(), 1);
     EXPECT_EQ(FBoxes[0].Caption, QStringLiteral("Option changed"));
     EXPECT_EQ(FBoxes[0].Icon, QMessageBox::Information);
-    EXPECT_EQ(FBoxes[0].Owner, &*FForm4);
+    EXPECT_EQ(FBoxes[0].Owner, &FProgram->Form4);
     EXPECT_EQ(FBoxes[0].Text,
               QStringLiteral("New setting below takes effect after restarting Ostrel.    \r\n\r\n"
                              "- Sample rate\r\n- Multiple instances"));
@@ -134,9 +124,9 @@ TEST_F(OptionsHostTest, OkAppliesToThePlayerTheDisplayAndTheEngine)
         EXPECT_EQ(row->Wait, 0);
         EXPECT_TRUE(row->Done);
     }
-    EXPECT_FALSE(FApp->Player.NormalizeActive);
-    EXPECT_TRUE(FApp->Settings.Hexadecimal);
-    EXPECT_EQ(FApp->Settings.SampleRate, 22050);
+    EXPECT_FALSE(FProgram->App.Player.NormalizeActive);
+    EXPECT_TRUE(FProgram->App.Settings.Hexadecimal);
+    EXPECT_EQ(FProgram->App.Settings.SampleRate, 22050);
     const std::vector<TEngineCall> options = FEngine.CallsOf(QStringLiteral("SetOption"));
     const std::vector<TEngineCall> expected{{"SetOption", M1_OPT_STEREO_MIX, 0, 0, 0, {}},
                                             {"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}},
@@ -150,7 +140,7 @@ TEST_F(OptionsHostTest, OkWritesTheSettingsFileAtOnce)
 {
     ASSERT_TRUE(ShowModal(
         [this] {
-            FForm4->findChild<QTabWidget*>()->setCurrentIndex(1);
+            FProgram->Form4.findChild<QTabWidget*>()->setCurrentIndex(1);
             Child<QCheckBox>("CheckBox3")->setChecked(false);
         },
         "btnOK"));
@@ -166,7 +156,7 @@ TEST_F(OptionsHostTest, CancelReturnsFalseAndChangesNothing)
 {
     FEngine.Clear();
     EXPECT_FALSE(ShowModal([this] { Child<QCheckBox>("CheckBox3")->setChecked(false); }, "BitBtn2"));
-    EXPECT_TRUE(FApp->Settings.Peaks);
+    EXPECT_TRUE(FProgram->App.Settings.Peaks);
     EXPECT_TRUE(FEngine.CallsOf(QStringLiteral("SetOption")).empty());
     EXPECT_TRUE(FBoxes.isEmpty());
 }
@@ -175,14 +165,14 @@ TEST_F(OptionsHostTest, CancelReturnsFalseAndChangesNothing)
 // refresh rate reaches the display timer at once.
 TEST_F(OptionsHostTest, NonModalDialogAppliesAndClosesOnOk)
 {
-    FHost->ShowOptionsNonModal();
-    ASSERT_TRUE(FForm4->isVisible());
-    EXPECT_FALSE(FForm4->isModal());
+    FProgram->Host->ShowOptionsNonModal();
+    ASSERT_TRUE(FProgram->Form4.isVisible());
+    EXPECT_FALSE(FProgram->Form4.isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    FForm4->findChild<QTabWidget*>()->setCurrentIndex(1);
+    FProgram->Form4.findChild<QTabWidget*>()->setCurrentIndex(1);
     Child<QSlider>("TrackBar2")->setValue(0);
     QTest::mouseClick(Child<QPushButton>("btnOK"), Qt::LeftButton);
-    EXPECT_FALSE(FForm4->isVisible());
-    EXPECT_EQ(FHost->Timer1().interval(), 40);
-    EXPECT_EQ(FApp->Settings.OptionTab, 1);
+    EXPECT_FALSE(FProgram->Form4.isVisible());
+    EXPECT_EQ(FProgram->Host->Timer1().interval(), 40);
+    EXPECT_EQ(FProgram->App.Settings.OptionTab, 1);
 }

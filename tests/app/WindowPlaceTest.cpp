@@ -1,5 +1,6 @@
 // The player windows' places across restarts: what the settings file keeps is where each window
 // reappears, however often the program is started, under a window manager that frames the windows.
+#include "ProgramUnderTest.h"
 #include "TFakeEngine.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -40,42 +41,21 @@ protected:
     {
         const QString appDir = FDir.path() + QStringLiteral("/");
         TFakeEngine engine;
-        std::optional<TOstrelApp> app;
-        std::optional<TForm1> form1;
-        std::optional<TForm2> form2;
-        std::optional<TForm3> form3;
-        std::optional<TForm4> form4;
-        std::optional<TForm5> form5;
-        std::optional<TForm6> form6;
-        std::optional<TWindowHost> host;
-        app.emplace(engine, appDir, PreReadAllowMultiInstance(appDir, TCodePage::Western));
-        form1.emplace(app->Settings, app->Player, app->Player.Texts, app->Meter);
-        form2.emplace(&*form1);
-        form3.emplace(app->Catalog, app->Settings, engine, &*form1);
-        form4.emplace(&*form1);
-        form5.emplace(engine, app->Catalog, app->Settings, *form3, &*form1);
-        form6.emplace(&*form1);
-        const TForms forms{*form1, *form2, *form3, *form4, *form5, *form6};
-        host.emplace(*app, forms);
-        form1->show();
-        EXPECT_TRUE(WaitUntil([&] { return host->Timer1().isActive(); }));
+        std::optional<TProgramUnderTest> program;
+        program.emplace(engine, appDir, PreReadAllowMultiInstance(appDir, TCodePage::Western));
+        TProgramUnderTest& p = *program;
+        p.Form1.show();
+        EXPECT_TRUE(WaitUntil([&] { return p.Host->Timer1().isActive(); }));
         // Mapped, and framed where a window manager frames them.
-        for (QWidget* w :
-             {static_cast<QWidget*>(&*form1), static_cast<QWidget*>(&*form2), static_cast<QWidget*>(&*form6)})
+        for (QWidget* w : {static_cast<QWidget*>(&p.Form1), static_cast<QWidget*>(&p.Form2),
+                           static_cast<QWidget*>(&p.Form6)})
             EXPECT_TRUE(WaitUntil([w] {
                 return w->windowHandle() && w->windowHandle()->isExposed() &&
                        (!Framed() || w->frameGeometry() != w->geometry());
             })) << w->objectName().toStdString();
-        during(forms);
-        form1->close();
-        host.reset();
-        form6.reset();
-        form5.reset();
-        form4.reset();
-        form3.reset();
-        form2.reset();
-        form1.reset();
-        app.reset();
+        during(p.Forms());
+        p.Form1.close();
+        program.reset();
         QFile file(appDir + QStringLiteral("ostrel.ini"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
