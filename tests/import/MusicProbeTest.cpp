@@ -257,8 +257,9 @@ TEST(MusicProbe, EveryHeaderTextIsDecodedByItsOwnBytes)
         EXPECT_EQ(probe.Info.Author, c.Author) << c.Format;
         ASSERT_FALSE(probe.Info.Tracks.empty()) << c.Format;
         EXPECT_EQ(probe.Info.Tracks[0].Title, c.FirstTitle) << c.Format;
-        if (probe.Info.Tracks.size() > 1)
+        if (probe.Info.Tracks.size() > 1) {
             EXPECT_EQ(probe.Info.Tracks[1].Title, c.SecondTitle) << c.Format;
+        }
     }
 }
 

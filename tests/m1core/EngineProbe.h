@@ -94,7 +94,5 @@ int LineCount(const std::string& text);
 // A small SN76489 VGM: a square wave on the first voice for the given frames (60 Hz), then the
 // end of the data; with left set the voice sounds on the left side only (Game Gear stereo).
 std::vector<uint8_t> ToneVgm(int frames, bool left = false, int attenuation = 2);
-// The data gzip-compressed, as a VGZ file holds it.
-std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data);
 // Process ids of this process's m1render children.
 std::vector<int> RendererPids();

@@ -3,6 +3,7 @@
 // next load plays normally.
 #include "EngineProbe.h"
 #include "MusicFixtures.h"
+#include "VgmCorpus.h"
 
 #include <gtest/gtest.h>
 

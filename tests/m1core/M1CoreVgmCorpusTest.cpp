@@ -65,9 +65,10 @@ TEST(M1CoreVgmCorpus, EveryFileBareLibgmePlaysIsHeardThroughTheEngineAsBareLibgm
     ASSERT_EQ(m1snd_get_info_int(M1_INT_MAX_SONG, 0), static_cast<int>(corpus.Songs.size()) - 1);
     const std::string warnings = m1snd_get_info_str(M1_STR_WARNINGS, 0);
     for (const TVgmSample& s : corpus.Songs) {
-        if (!s.Warning.empty())
+        if (!s.Warning.empty()) {
             EXPECT_NE(warnings.find(s.Name + ".vgm: the VGM has a " + s.Warning), std::string::npos)
                 << warnings;
+        }
     }
 
     for (size_t n = 0; n < corpus.Songs.size(); ++n) {

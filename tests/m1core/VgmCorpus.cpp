@@ -101,21 +101,6 @@ TBytes WithLead(TBytes v, const TBytes& lead)
     return v;
 }
 
-TBytes Gzip(const TBytes& data)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    TBytes out(deflateBound(&z, data.size()) + 32);
-    z.next_in = const_cast<uint8_t*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 // A drum sound of 8-bit unsigned samples, as the YM2612 DAC takes them.
 TBytes Drum(int samples, double pitch)
 {
@@ -159,7 +144,7 @@ struct TDacSong
     bool Loop = false;        // loops back to the first hit
     uint32_t PsgField = 0;
     uint32_t FmField = 7670453;
-    TBytes Lead; // commands before the data block
+    TBytes Lead{}; // commands before the data block
 };
 
 // A YM2612 song of drum hits through the DAC, with an FM note under them and waits of each form.
@@ -265,4 +250,19 @@ std::vector<TVgmSample> MakeVgmCorpus()
     all.push_back({"DacDualYm2612", DacSong({.FmField = 7670453 | 0x40000000u}), "second YM2612"});
     all.push_back({"DacCompressedNoSeek", Gzip(DacSong({.Seeks = false})), {}});
     return all;
+}
+
+std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&z, data.size()) + 32);
+    z.next_in = const_cast<uint8_t*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }

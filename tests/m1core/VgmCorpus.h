@@ -15,3 +15,5 @@ struct TVgmSample
 };
 
 std::vector<TVgmSample> MakeVgmCorpus();
+// The data gzip-compressed, as a VGZ file holds it.
+std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data);
