@@ -15,6 +15,10 @@ inline const QString ErrorCaption = QStringLiteral("Mixer file error");
 inline const QString WriteFailed = QStringLiteral("The mixer file could not be written:\n%1\n\n%2");
 inline const QString DeleteFailed = QStringLiteral("The mixer file could not be deleted:\n%1\n\n%2");
 inline const QString ReadFailed = QStringLiteral("The mixer file could not be read:\n%1\n\n%2");
+// Follows ReadFailed for a game's own file.
+inline const QString KeptUnread =
+    QStringLiteral("\n\nThe file is left as it is: the game plays at its default levels, and its mixer "
+                   "levels are not saved in this run.");
 // %1 the folder.
 inline const QString FolderFailed = QStringLiteral("The folder %1 could not be created.");
 // %1 the ROM set name.

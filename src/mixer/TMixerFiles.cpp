@@ -26,24 +26,25 @@ QString TMixerFiles::DefaultFilePath() const
     return FFolder + QStringLiteral("/default.cfg");
 }
 
-bool TMixerFiles::ReadFile(const QString& path, QByteArray& bytes)
+TMixerFiles::TRead TMixerFiles::ReadFile(const QString& path, QByteArray& bytes, const QString& consequence)
 {
     TFileRead read = ReadRegularFile(path, FileLimit);
     if (read.Status == TFileRead::TStatus::Missing)
-        return false;
+        return TRead::Missing;
     if (!read.IsOk()) {
-        FMessages.ShowMixerFileError(MixerTexts::ReadFailed.arg(QDir::toNativeSeparators(path), read.Error));
-        return false;
+        FMessages.ShowMixerFileError(MixerTexts::ReadFailed.arg(QDir::toNativeSeparators(path), read.Error) +
+                                     consequence);
+        return TRead::Failed;
     }
     bytes = std::move(read.Bytes);
-    return true;
+    return TRead::Read;
 }
 
 void TMixerFiles::LoadDefaultMixers(TMixerState& state)
 {
     state.DefMixers.clear();
     QByteArray bytes;
-    if (ReadFile(DefaultFilePath(), bytes))
+    if (ReadFile(DefaultFilePath(), bytes) == TRead::Read)
         state.DefMixers = ParseDefaultMixers(bytes, FCodePage);
 }
 
@@ -53,9 +54,23 @@ void TMixerFiles::LoadMixerFile(const TMixerGame& game, TMixerState& state)
         return;
     state.SavedMixer.clear();
     const QString path = GameFilePath(game.RomName);
+    if (path.isEmpty())
+        return;
+    // Once a game's file has been found unreadable it is not read (nor reported) again in this
+    // run, as every later write for the game is skipped in any case.
+    if (FUnreadGames.contains(game.RomName))
+        return;
     QByteArray bytes;
-    if (!path.isEmpty() && ReadFile(path, bytes))
+    switch (ReadFile(path, bytes, MixerTexts::KeptUnread)) {
+    case TRead::Read:
         state.SavedMixer = ParseMixerFile(bytes, FCodePage);
+        break;
+    case TRead::Failed:
+        FUnreadGames.insert(game.RomName);
+        break;
+    case TRead::Missing:
+        break;
+    }
 }
 
 void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state)
@@ -67,7 +82,8 @@ void TMixerFiles::SaveMixerFile(const TMixerGame& game, const TMixerState& state
 
 bool TMixerFiles::WriteMixerFile(const TMixerGame& game, const TMixerState& state, QString* error)
 {
-    if (game.Index == -1)
+    // A file the program could not read may hold levels the user wants: it is never replaced.
+    if (game.Index == -1 || FUnreadGames.contains(game.RomName))
         return true;
     const QByteArray bytes = FormatMixerFile(game.RomName, state.MixerRows);
     const QString path = GameFilePath(game.RomName);

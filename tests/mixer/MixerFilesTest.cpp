@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "FileSizeLimit.h"
@@ -191,14 +192,78 @@ TEST_F(MixerFilesTest, WhatIsNotARegularFileOrTooLargeIsReportedAndGivesNoEntrie
         FState.SavedMixer = {{0, 0, "", 0, 5, true}};
         FState.DefMixers = {{"x", "", 0, 0, 1}};
 
-        FFiles.LoadMixerFile(FGame, FState);
-        FFiles.LoadDefaultMixers(FState);
+        TMixerFiles files{FFolder, FMessages, TCodePage::Western}; // a new run
+        files.LoadMixerFile(FGame, FState);
+        files.LoadDefaultMixers(FState);
         EXPECT_TRUE(FState.SavedMixer.empty());
         EXPECT_TRUE(FState.DefMixers.empty());
         ASSERT_EQ(FMessages.Texts.size(), 2);
         EXPECT_TRUE(FMessages.Texts[0].contains(QDir::toNativeSeparators(gameFile)));
         EXPECT_TRUE(FMessages.Texts[0].contains(c.Reason)) << FMessages.Texts[0].toStdString();
         EXPECT_TRUE(FMessages.Texts[1].contains(QDir::toNativeSeparators(defaults)));
+    }
+}
+
+// A game's file that could not be read may hold levels the user set: loading the game, playing it
+// at its default levels or at others and leaving it, again and again (the saves while the program
+// runs and the one at exit alike), never replaces or removes it. The user is told once.
+TEST_F(MixerFilesTest, AFileThatCouldNotBeReadIsNeverReplacedNorRemoved)
+{
+    ASSERT_TRUE(QDir().mkpath(FFolder));
+    const QString gameFile = FFolder + "/sf2.cfg";
+    const struct
+    {
+        const char* Name;
+        std::function<bool(const QString&)> Make;
+        std::function<bool(const QString&)> Unchanged;
+    } cases[] = {
+        {"too large",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("<stream0 volume=\"5\">\r\n") > 0 &&
+                    file.resize(TMixerFiles::FileLimit + 1);
+         },
+         [](const QString& path) {
+             QFile file(path);
+             return file.size() == TMixerFiles::FileLimit + 1 && file.open(QIODevice::ReadOnly) &&
+                    file.read(8) == "<stream0";
+         }},
+        {"fifo", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         [](const QString& path) { return QFileInfo(path).isFile() == false && QFileInfo::exists(path); }},
+        {"folder", [](const QString& path) { return QDir().mkdir(path); },
+         [](const QString& path) { return QFileInfo(path).isDir(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(gameFile);
+        QDir(gameFile).removeRecursively();
+        ASSERT_TRUE(c.Make(gameFile));
+        FMessages.Texts.clear();
+        TMixerFiles files{FFolder, FMessages, TCodePage::Western}; // a new run
+        for (int load = 0; load < 2; ++load) {
+            files.LoadMixerFile(FGame, FState);
+            EXPECT_TRUE(FState.SavedMixer.empty());
+            FState.MixerRows = {{0, 0, "a", 100, 100, true}}; // at its default: no file wanted
+            files.SaveMixerFile(FGame, FState);
+            FState.MixerRows[0].Level = 40; // away from it: a file wanted
+            QString error;
+            EXPECT_TRUE(files.WriteMixerFile(FGame, FState, &error)) << error.toStdString();
+            files.SaveMixerFile(FGame, FState);
+            EXPECT_TRUE(c.Unchanged(gameFile));
+        }
+        ASSERT_EQ(FMessages.Texts.size(), 1) << "told once, at the first load";
+        EXPECT_TRUE(FMessages.Texts[0].contains(QDir::toNativeSeparators(gameFile)));
+        EXPECT_TRUE(FMessages.Texts[0].contains("left as it is")) << FMessages.Texts[0].toStdString();
+        EXPECT_EQ(
+            QDir(FFolder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"sf2.cfg"})
+            << "nothing saved beside it";
+
+        // Another game's file is kept as always.
+        const TMixerGame other{8, "ffight", "CPS1"};
+        files.SaveMixerFile(other, FState);
+        EXPECT_TRUE(QFile::exists(FFolder + "/ffight.cfg"));
+        QFile::remove(FFolder + "/ffight.cfg");
     }
 }
 
