@@ -8,6 +8,7 @@
 #include "ImportPlanner.h"
 #include "MusicImporter.h"
 #include "SafeFile.h"
+#include "SetNames.h"
 #include "ZipWriter.h"
 
 #include <QDir>
@@ -181,5 +182,20 @@ void BM_AtomicSaves(benchmark::State& state)
 BENCHMARK(BM_AtomicSaves)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// Naming the ZIP entries of one set of 10,000 files whose names differ only in characters an entry
+// name replaces (Japanese titles): every name after the first is a numbered one. Goal: under 1 s.
+void BM_EntryNames(benchmark::State& state)
+{
+    QStringList files;
+    for (int i = 0; i < state.range(0); ++i)
+        files << QStringLiteral("曲%1%2.vgm").arg(QChar(0x3042 + i % 80)).arg(QChar(0x30A2 + i / 80 % 80));
+    for (auto _ : state) {
+        TEntryNames names;
+        for (const QString& file : files)
+            benchmark::DoNotOptimize(names.Take(file));
+    }
+}
+BENCHMARK(BM_EntryNames)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

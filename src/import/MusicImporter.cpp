@@ -168,10 +168,9 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
             }
 
             std::vector<TZipMember> members;
-            QStringList names;
+            TEntryNames names;
             for (const TPlannedFile& file : game.Files) {
-                const QString name = SafeEntryName(QFileInfo(file.Path).fileName(), names);
-                names << name;
+                const QString name = names.Take(QFileInfo(file.Path).fileName());
                 members.push_back({name, file.Bytes});
                 entry.Roms.push_back({name, static_cast<uint32_t>(file.Bytes.size()), file.Crc});
             }

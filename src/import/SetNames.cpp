@@ -1,6 +1,8 @@
 // SetNames: set names and ZIP entry names the engine, the file system and the catalogue all take.
 #include "SetNames.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int MaxSetBase = 10;
 constexpr int MaxEntryName = 64;
@@ -46,7 +48,7 @@ QString UniqueSetName(const QString& base, const std::function<bool(const QStrin
     }
 }
 
-QString SafeEntryName(const QString& fileName, const QStringList& used)
+TEntryNames::TSplit TEntryNames::SafeName(const QString& fileName)
 {
     static const QString allowed = QStringLiteral(" .-_()[]!&'+");
     QString safe;
@@ -62,16 +64,27 @@ QString SafeEntryName(const QString& fileName, const QStringList& used)
     QString stem = (dot > 0 ? safe.left(dot) : safe).trimmed().left(MaxEntryName - suffix.size());
     if (stem.isEmpty())
         stem = QStringLiteral("music");
-    const auto isUsed = [&](const QString& name) {
-        for (const QString& u : used)
-            if (u.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
-    };
+    return {stem, suffix};
+}
+
+QString TEntryNames::Take(const QString& fileName)
+{
+    const auto [stem, suffix] = SafeName(fileName);
     QString name = stem + suffix;
-    for (int n = 2; isUsed(name); ++n) {
-        const QString tail = QLatin1Char('_') + QString::number(n);
-        name = stem.left(MaxEntryName - suffix.size() - tail.size()) + tail + suffix;
+    if (FTaken.contains(name.toCaseFolded())) {
+        // Numbers go on from the last one this name was given, so that thousands of files whose
+        // names differ only in the characters replaced cost no more than as many look-ups.
+        const QString key = name.toCaseFolded();
+        int& n = FNextNumber[key];
+        n = std::max(n, 2);
+        for (;; ++n) {
+            const QString tail = QLatin1Char('_') + QString::number(n);
+            name = stem.left(MaxEntryName - suffix.size() - tail.size()) + tail + suffix;
+            if (!FTaken.contains(name.toCaseFolded()))
+                break;
+        }
+        ++n;
     }
+    FTaken.insert(name.toCaseFolded());
     return name;
 }

@@ -109,13 +109,33 @@ TEST(SetNames, CollisionsGetANumber)
 
 TEST(SetNames, EntryNamesAreSafeAndUnique)
 {
-    EXPECT_EQ(SafeEntryName(QStringLiteral("01 Title, Part 1.vgm"), {}),
-              QStringLiteral("01 Title_ Part 1.vgm"));
-    EXPECT_EQ(SafeEntryName(QStringLiteral("ゲーム.spc"), {}), QStringLiteral("___.spc"));
-    EXPECT_EQ(SafeEntryName(QStringLiteral(".hidden"), {}), QStringLiteral("music.hidden"));
-    EXPECT_EQ(SafeEntryName(QStringLiteral("Song.VGM"), {QStringLiteral("song.vgm")}),
-              QStringLiteral("Song_2.VGM"));
-    EXPECT_EQ(SafeEntryName(QString(200, QLatin1Char('a')) + QStringLiteral(".nsf"), {}).size(), 64);
+    TEntryNames names;
+    EXPECT_EQ(names.Take(QStringLiteral("01 Title, Part 1.vgm")), QStringLiteral("01 Title_ Part 1.vgm"));
+    EXPECT_EQ(names.Take(QStringLiteral("ゲーム.spc")), QStringLiteral("___.spc"));
+    EXPECT_EQ(names.Take(QStringLiteral(".hidden")), QStringLiteral("music.hidden"));
+    EXPECT_EQ(names.Take(QStringLiteral("song.vgm")), QStringLiteral("song.vgm"));
+    EXPECT_EQ(names.Take(QStringLiteral("Song.VGM")), QStringLiteral("Song_2.VGM"));
+    EXPECT_EQ(names.Take(QString(200, QLatin1Char('a')) + QStringLiteral(".nsf")).size(), 64);
+    // A file whose own name is the number another would be given, before and after it.
+    EXPECT_EQ(names.Take(QStringLiteral("song_3.vgm")), QStringLiteral("song_3.vgm"));
+    EXPECT_EQ(names.Take(QStringLiteral("SONG.vgm")), QStringLiteral("SONG_4.vgm"));
+    EXPECT_EQ(names.Take(QStringLiteral("song_5.vgm")), QStringLiteral("song_5.vgm"));
+    EXPECT_EQ(names.Take(QStringLiteral("song.vgm")), QStringLiteral("song_6.vgm"));
+}
+
+// Thousands of names that differ only in characters the entry names replace: every one distinct,
+// numbered in turn (the speed is measured by ImportBench).
+TEST(SetNames, ManyNamesThatFoldTogetherAllGetTheirOwn)
+{
+    TEntryNames names;
+    QSet<QString> seen;
+    for (int i = 0; i < 3000; ++i) {
+        const QString name =
+            names.Take(QStringLiteral("曲") + QString(QChar(0x3042 + i % 80)) + QStringLiteral(".vgm"));
+        EXPECT_FALSE(seen.contains(name.toCaseFolded())) << name.toStdString();
+        seen.insert(name.toCaseFolded());
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("___3000.vgm")));
 }
 
 TEST(TrackListText, SongOptionsFromWhatTheFilesSay)
