@@ -49,6 +49,12 @@ bool WavWriter::Open(const std::string& path, int rate, std::string* error)
         ::close(fd);
         return fail("it is not a regular file");
     }
+    // In a folder others may write to, a file of another user's put in the claim's place is
+    // theirs to keep: it is never emptied or written.
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return fail("the file belongs to another user");
+    }
     // Emptied only now that it is known to be a plain file.
     if (::ftruncate(fd, 0) != 0) {
         int code = errno;

@@ -718,6 +718,33 @@ TEST(M1CoreWav, ALinkAtThePathIsNeverFollowed)
     unlink(link.c_str());
 }
 
+// In a shared folder another user's file may stand at the name: it is never emptied or written.
+TEST(M1CoreWav, AFileOfAnotherUserIsNeverWritten)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string path = TempDir() + "/theirs.wav";
+    unlink(path.c_str());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "theirs";
+    }
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    TinySession s(Left);
+    s.Probe.WavPath = path;
+    m1snd_setoption(M1_OPT_WAV_LOG, 1);
+    testing::internal::CaptureStderr();
+    m1snd_run(M1_CMD_START_SONG, Left);
+    s.Probe.RunFor(Rate / 10);
+    m1snd_setoption(M1_OPT_WAV_LOG, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("another user"), std::string::npos) << err;
+    const std::vector<uint8_t> kept = ReadFile(path);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "theirs");
+    unlink(path.c_str());
+}
+
 // A write that fails (a full disk looks the same) ends the song's log with one message and leaves
 // a file whose RIFF sizes match what reached the disk, in whole frames.
 TEST(M1CoreWav, AWriteErrorLeavesAFileWhoseSizesMatchIt)
