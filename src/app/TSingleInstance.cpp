@@ -161,6 +161,18 @@ TClaimResult TSingleInstance::Claim()
     return TClaimResult::Primary;
 }
 
+TClaimResult TSingleInstance::TakeOverUnansweredLock()
+{
+    if (!FLock)
+        return Claim();
+    if (!FLock->removeStaleLockFile()) {
+        qCInfo(lcInstance, "the lock's owner does not answer but holds the lock");
+        return TClaimResult::OtherInstance;
+    }
+    qCInfo(lcInstance, "took over a lock whose owner is no instance of ours");
+    return Claim();
+}
+
 QString TSingleInstance::LockFolder(QString* error)
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -256,6 +268,8 @@ void TSingleInstance::OnNewConnection()
             continue;
         }
         ++FOpenConnections;
+        // A request is one short line: nothing longer is ever buffered.
+        socket->setReadBufferSize(MaxRequestBytes + 1);
         connect(socket, &QObject::destroyed, this, [this] { --FOpenConnections; });
         auto* silence = new QTimer(socket);
         silence->setSingleShot(true);

@@ -33,6 +33,12 @@ public:
     // Takes the lock when no other instance holds it. A lock left by a crashed instance is
     // stale and taken over.
     TClaimResult Claim();
+    // After Claim gave OtherInstance and the owner did not answer on the socket: the lock names a
+    // live process that is no instance of ours (a program that took over the pid of one that
+    // died, perhaps with the same name). A real instance holds a lock of the system on the file as
+    // long as it runs, so the file is removed and claimed only when nobody holds that; a real
+    // instance that is stuck keeps it (OtherInstance).
+    TClaimResult TakeOverUnansweredLock();
     // Why the last Claim gave NoLock, in words.
     QString ErrorString() const { return FError; }
     // Whether this process holds the lock and listens for other starts.

@@ -77,14 +77,24 @@ int main(int argc, char** argv)
 
     const bool allowMultiInstance = PreReadAllowMultiInstance(appDir, SystemCodePage());
     TSingleInstance instance(InstanceName);
-    const TClaimResult claim = instance.Claim();
+    TClaimResult claim = instance.Claim();
+    if (claim == TClaimResult::OtherInstance && !allowMultiInstance) {
+        if (instance.AskOtherToComeForward())
+            return 0;
+        // Nobody answered: the lock names a process that is no instance of ours, or one that is stuck.
+        claim = instance.TakeOverUnansweredLock();
+        if (claim == TClaimResult::OtherInstance) {
+            const QString text = QStringLiteral("Ostrel is already running but does not answer.\n\n"
+                                                "End the other Ostrel process, then start Ostrel again.");
+            fprintf(stderr, "Ostrel: %s\n",
+                    qPrintable(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
+            QMessageBox::warning(nullptr, ApplicationTitle, text);
+            return 1;
+        }
+    }
     if (claim == TClaimResult::NoLock)
         fprintf(stderr, "Ostrel: starting without the single-instance lock: %s\n",
                 qPrintable(instance.ErrorString()));
-    if (claim == TClaimResult::OtherInstance && !allowMultiInstance) {
-        instance.AskOtherToComeForward();
-        return 0;
-    }
 
     QApplication::setApplicationName(ApplicationTitle);
     // Best effort: the display timer keeps its short period better above normal priority.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -203,6 +204,48 @@ TEST(SingleInstance, StaleLockOfACrashedInstanceNeverBlocks)
 
     TSingleInstance next(name, dir.path());
     EXPECT_EQ(next.Claim(), TClaimResult::Primary);
+}
+
+// A lock that names a live process called "ostrel" which is no instance of ours (it took over the
+// pid of one that died): nobody answers on the socket, and the start takes the lock over. A real
+// instance that does not answer keeps its lock.
+TEST(SingleInstance, ALockOfALiveProcessThatIsNoInstanceIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString name = "Ostrel impostor " + QString::number(QCoreApplication::applicationPid());
+    const QString impostor = dir.filePath("ostrel");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", impostor));
+    QProcess process;
+    process.start(impostor, {"30"});
+    ASSERT_TRUE(process.waitForStarted());
+    QString lockPath;
+    {
+        TSingleInstance probe(name, dir.path());
+        ASSERT_EQ(probe.Claim(), TClaimResult::Primary);
+        for (const QString& entry : QDir(dir.path()).entryList(QDir::Files))
+            if (entry.endsWith(".lock"))
+                lockPath = dir.filePath(entry);
+    }
+    ASSERT_FALSE(lockPath.isEmpty());
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(process.processId()) + "\nostrel\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
+    lock.close();
+
+    TSingleInstance next(name, dir.path());
+    ASSERT_EQ(next.Claim(), TClaimResult::OtherInstance) << "the lock looks held";
+    EXPECT_FALSE(next.AskOtherToComeForward(200));
+    EXPECT_EQ(next.TakeOverUnansweredLock(), TClaimResult::Primary);
+    EXPECT_TRUE(next.IsPrimary());
+    process.kill();
+    process.waitForFinished();
+
+    // A real instance that does not answer (its socket is not reached) keeps the lock.
+    TSingleInstance later(name, dir.path());
+    ASSERT_EQ(later.Claim(), TClaimResult::OtherInstance);
+    EXPECT_EQ(later.TakeOverUnansweredLock(), TClaimResult::OtherInstance);
+    EXPECT_TRUE(next.IsPrimary());
 }
 
 TEST(SingleInstance, NobodyToAskEndsQuietly)
