@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <sys/stat.h>
 
@@ -89,8 +90,23 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
         return report;
     }
 
-    // What the catalogues hold. The user catalogue is rewritten whole at the end from what is
-    // read here plus the new games, so it must be readable now; else nothing is imported.
+    // One import at a time into a program folder: each names its sets from what the catalogues
+    // hold at its start. The lock lives beside the user catalogue for the whole import; a lock
+    // left by an import that was killed is stale as soon as its process is gone.
+    QLockFile importLock(FPaths.UserCatalogue + QStringLiteral(".lock"));
+    importLock.setStaleLockTime(0);
+    if (!importLock.tryLock(0)) {
+        report.Errors << (importLock.error() == QLockFile::LockFailedError
+                              ? QStringLiteral("Another import into %1 is under way; nothing was imported. "
+                                               "Import again once it has finished.")
+                              : QStringLiteral(
+                                    "The import lock beside %1 cannot be made; nothing was imported."))
+                             .arg(QDir::toNativeSeparators(QFileInfo(FPaths.UserCatalogue).path()));
+        return report;
+    }
+
+    // What the catalogues hold. The user catalogue must be readable now, as the new games are
+    // added to it; else nothing is imported.
     TKnownCatalogue known;
     const TFileRead engineCatalogue = ReadRegularFile(FPaths.EngineCatalogue, MaxCatalogueBytes);
     if (engineCatalogue.IsOk())
@@ -201,7 +217,10 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
     report.Cancelled = cancelled();
 
     if (!newGames.empty()) {
-        QByteArray text = userCatalogue.Bytes;
+        // Added to the file as it stands now, not as it stood at the start: whatever reached it
+        // meanwhile (a program that took no lock) is kept.
+        const TFileRead current = ReadRegularFile(FPaths.UserCatalogue, MaxCatalogueBytes);
+        QByteArray text = current.IsOk() ? current.Bytes : userCatalogue.Bytes;
         if (text.isEmpty())
             text = UserCatalogueHead();
         else if (!text.endsWith('\n'))

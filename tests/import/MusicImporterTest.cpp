@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,46 @@ TEST_F(MusicImporterTest, AnUnreadableUserCatalogueStopsEverything)
         << report.Errors[0].toStdString();
     EXPECT_FALSE(QDir(App + QStringLiteral("roms")).exists() &&
                  !QDir(App + QStringLiteral("roms")).entryList(QDir::Files).isEmpty());
+}
+
+// Two imports into one program folder at once each named their sets from the catalogue as it was
+// at their start, and the last to finish wrote the catalogue without the other's games. The second
+// now refuses, clearly, while the first runs, and works once it has finished.
+TEST_F(MusicImporterTest, ASecondImportWhileOneRunsRefusesAndLosesNothing)
+{
+    const QByteArray before = ReadBytes(Paths.UserCatalogue);
+    QLockFile running(Paths.UserCatalogue + QStringLiteral(".lock")); // the other import
+    ASSERT_TRUE(running.tryLock(0));
+    const TImportReport refused = Import();
+    EXPECT_TRUE(refused.Games.empty());
+    ASSERT_EQ(refused.Errors.size(), 1);
+    EXPECT_TRUE(refused.Errors[0].startsWith(QStringLiteral("Another import into")))
+        << refused.Errors[0].toStdString();
+    EXPECT_EQ(ReadBytes(Paths.UserCatalogue), before);
+    EXPECT_FALSE(QDir(App + QStringLiteral("roms")).exists());
+
+    running.unlock();
+    EXPECT_EQ(Import().Games.size(), 4u);
+    EXPECT_FALSE(QFile::exists(Paths.UserCatalogue + QStringLiteral(".lock")));
+}
+
+// Games added to the user catalogue while an import runs (by a program that takes no lock) stay.
+TEST_F(MusicImporterTest, WhatReachesTheCatalogueMeanwhileIsKept)
+{
+    bool added = false;
+    const TImportReport report = TMusicImporter(Paths).Import(Root, [&](int, int) {
+        if (!added) {
+            added = true;
+            QByteArray text = ReadBytes(Paths.UserCatalogue);
+            text += "\n[game meanwhile]\ntitle = Meanwhile\nboard = psg\nrom = m.vgm, 4, 12345678\n";
+            ASSERT_TRUE(WriteBytes(Paths.UserCatalogue, text));
+        }
+    });
+    EXPECT_EQ(report.Games.size(), 4u);
+    const QByteArray catalogue = ReadBytes(Paths.UserCatalogue);
+    EXPECT_TRUE(catalogue.contains("[game meanwhile]"));
+    for (const QString& set : report.NewSets())
+        EXPECT_TRUE(catalogue.contains("[game " + set.toUtf8() + "]")) << set.toStdString();
 }
 
 TEST_F(MusicImporterTest, TheSameMusicTwiceInOneImportIsImportedOnce)
