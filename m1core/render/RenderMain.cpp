@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <poll.h>
 #include <sys/mman.h>
@@ -92,13 +92,20 @@ std::vector<int> LevelsOf(const std::string& payload)
     return levels;
 }
 
-bool ReadMusic(int fd, int64_t size, std::vector<uint8_t>& data, std::string* error)
+// The music file at offset (a page boundary) in the memory the engine sent: one memory holds every
+// music file of a game.
+bool ReadMusic(int fd, int64_t size, int64_t offset, std::vector<uint8_t>& data, std::string* error)
 {
     if (fd < 0 || size <= 0 || static_cast<uint64_t>(size) > MaxMusicBytes) {
         *error = "the music data is empty or too large";
         return false;
     }
-    void* map = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+    if (offset < 0 || offset % sysconf(_SC_PAGESIZE) != 0) {
+        *error = "the music data is not where it should be";
+        return false;
+    }
+    void* map =
+        mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
     if (map == MAP_FAILED) {
         *error = "the music data cannot be mapped";
         return false;
@@ -157,7 +164,7 @@ int main(int argc, char** argv)
         case Open: {
             song = std::make_unique<SongRenderer>(rate);
             std::vector<uint8_t> data;
-            bool read = ReadMusic(fd, h.Arg[0], data, &error);
+            bool read = ReadMusic(fd, h.Arg[0], h.Arg[1], data, &error);
             if (fd >= 0)
                 close(fd);
             if (!read || !song->Open(std::move(data), &error)) {

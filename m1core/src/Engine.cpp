@@ -274,22 +274,39 @@ std::string Engine::ReadGame(const TGameEntry& entry, const TGameEntry* parent, 
                    " MiB the engine loads for one game";
         found.push_back({zip, index});
     }
+    std::vector<uint64_t> songSizes;
+    for (size_t i = 0; i < entry.Roms.size(); ++i)
+        if (entry.Roms[i].Song)
+            songSizes.push_back(found[i].Zip->EntrySize(found[i].Index));
+    if (songSizes.empty())
+        return set + "the catalogue names no music file";
+    std::unique_ptr<MusicMemory> memory = MusicMemory::Make(songSizes, &error);
+    if (!memory)
+        return set + "its music cannot be kept (" + error + ")";
     for (size_t i = 0; i < entry.Roms.size(); ++i) {
         const TRomFile& rom = entry.Roms[i];
         std::vector<uint8_t> data;
         if (!found[i].Zip->Read(found[i].Index, MaxRomSize, data, &error))
             return set + "ROM file " + rom.Name + " cannot be read (" + error + ")";
         if (rom.Song) {
-            MusicMemory::TRef memory = MusicMemory::Make(data, &error);
-            if (!memory)
+            if (!memory->Write(loaded.SongNames.size(), data, &error))
                 return set + "ROM file " + rom.Name + " cannot be kept (" + error + ")";
-            loaded.Songs.push_back(std::move(memory));
             loaded.SongNames.push_back(rom.Name);
         }
     }
-    if (loaded.Songs.empty())
-        return set + "the catalogue names no music file";
+    if (!memory->Seal(&error))
+        return set + "its music cannot be kept (" + error + ")";
+    loaded.Music = std::move(memory);
     return {};
+}
+
+// Hands one music file to a renderer: the game's music memory travels with the request, and the
+// renderer maps only the file's own part of it.
+bool Engine::SendOpen(RendererProcess& renderer, const TLoaded& loaded, size_t song, int tag)
+{
+    const MusicMemory::TFile& file = loaded.Music->File(song);
+    return renderer.Send(RenderProtocol::Open, static_cast<int>(file.Size), static_cast<int>(file.Offset),
+                         tag, {}, loaded.Music->Fd());
 }
 
 // The renderer opens every music file of the game once (the first of a multi-track file) and
@@ -301,17 +318,15 @@ std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const
 {
     const std::string set = "set " + entry.Name + ": ";
     const bool tracks = entry.Layout == TMusicLayout::Tracks;
-    const size_t count = tracks ? 1 : loaded.Songs.size();
-    loaded.Refused.assign(loaded.Songs.size(), std::string());
+    const size_t count = tracks ? 1 : loaded.SongCount();
+    loaded.Refused.assign(loaded.SongCount(), std::string());
     // A renderer still starting up (not yet greeted) may take its start-up time on top.
     bool fresh = !renderer->Ready();
     std::string firstError;
     bool anyPlays = false;
     for (size_t i = 0; i < count; ++i) {
         const std::string file = " (" + loaded.SongNames[i] + ")";
-        const MusicMemory& music = *loaded.Songs[i];
-        if (!renderer || !renderer->Alive() ||
-            !renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd())) {
+        if (!renderer || !renderer->Alive() || !SendOpen(*renderer, loaded, i, 0)) {
             // Not this music's doing: the renderer ended before it was asked (or a file before this
             // one ended it). One more.
             std::string error;
@@ -319,7 +334,7 @@ std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const
             fresh = true;
             if (!renderer)
                 return set + "the emulator cannot be started" + (error.empty() ? "" : " (" + error + ")");
-            if (!renderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, 0, {}, music.Fd()))
+            if (!SendOpen(*renderer, loaded, i, 0))
                 return set + "the emulator cannot be reached" + file;
         }
         auto until = std::chrono::steady_clock::now() + Deadline + (fresh ? StartUpAllowance : Deadline * 0);
@@ -354,7 +369,7 @@ std::string Engine::ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const
                 size_t from = 0;
                 for (size_t nl; (nl = payload.find('\n', from)) != std::string::npos; from = nl + 1)
                     loaded.VoiceNames.push_back(payload.substr(from, nl - from));
-                loaded.MaxSong = tracks ? h.Arg[0] - 1 : static_cast<int>(loaded.Songs.size()) - 1;
+                loaded.MaxSong = tracks ? h.Arg[0] - 1 : static_cast<int>(loaded.SongCount()) - 1;
             }
             anyPlays = true;
             break;
@@ -505,7 +520,7 @@ bool Engine::StartSongLocked(int song)
     FEnded = FEndReported = false;
     FStage.SongStarted();
     bool files = FLoaded.Layout == TMusicLayout::Files;
-    if (song < 0 || song > FLoaded.MaxSong || FLoaded.Songs.empty()) {
+    if (song < 0 || song > FLoaded.MaxSong || FLoaded.SongCount() == 0) {
         FEnded = true; // outside the game: silence that ends at once
         return false;
     }
@@ -525,16 +540,14 @@ bool Engine::StartSongLocked(int song)
             return false;
         }
         if (!files) { // a fresh renderer has no music open yet
-            const MusicMemory& music = *FLoaded.Songs[0];
-            FRenderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, FTag, {}, music.Fd());
+            SendOpen(*FRenderer, FLoaded, 0, FTag);
             FExpect.push_back(RenderProtocol::Opened);
         }
     }
     // Nothing here waits: the answers are taken by the idle service, which also keeps the time.
     bool sent = true;
     if (files) {
-        const MusicMemory& music = *FLoaded.Songs[song];
-        sent = FRenderer->Send(RenderProtocol::Open, static_cast<int>(music.Size()), 0, FTag, {}, music.Fd());
+        sent = SendOpen(*FRenderer, FLoaded, static_cast<size_t>(song), FTag);
         FExpect.push_back(RenderProtocol::Opened);
     }
     std::string levels(FLevels.begin(), FLevels.end());

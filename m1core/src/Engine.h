@@ -34,8 +34,9 @@ public:
 private:
     struct TLoaded
     {
-        std::vector<MusicMemory::TRef> Songs; // music files, in catalogue order
-        std::vector<std::string> SongNames;
+        std::shared_ptr<const MusicMemory> Music; // the music files, in catalogue order
+        std::vector<std::string> SongNames;       // one per music file
+        size_t SongCount() const { return SongNames.size(); }
         TMusicLayout Layout = TMusicLayout::Files;
         int MaxSong = -1;
         std::vector<std::string> VoiceNames;
@@ -52,6 +53,7 @@ private:
     int Idle();
     std::string ReadGame(const TGameEntry& entry, const TGameEntry* parent, const std::string& setPath,
                          const std::string& parentPath, TLoaded& loaded);
+    static bool SendOpen(RendererProcess& renderer, const TLoaded& loaded, size_t song, int tag);
     std::string ProbeSongs(std::unique_ptr<RendererProcess>& renderer, const TGameEntry& entry, int rate,
                            TLoaded& loaded, std::vector<std::string>& warnings);
     std::unique_ptr<RendererProcess> TakeSpareLocked(std::string* error);
@@ -104,8 +106,8 @@ private:
     std::deque<uint32_t> FExpect; // answers still owed, oldest first
     std::chrono::steady_clock::time_point FWaitingSince; // when the oldest owed answer was asked for
     std::vector<std::string> FWarnings;                  // the loaded music's warnings (string info 12)
-    double FBlockSeconds = 0; // what the renderer took per block in its last answer; 0 = not known
-    bool FLevelsMoved = false; // levels sent that no render request has followed yet
+    double FBlockSeconds = 0;   // what the renderer took per block in its last answer; 0 = not known
+    bool FLevelsMoved = false;  // levels sent that no render request has followed yet
     unsigned FLevelsSerial = 0; // changes with every level change sent to the renderer
     unsigned FRenderLevels = 0; // FLevelsSerial when the owed render request was sent
 

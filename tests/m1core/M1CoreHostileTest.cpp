@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <signal.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -502,6 +503,46 @@ TEST(M1CoreHostileMusic, ALevelChangeOnACheapFormatIsHeardAtOnce)
     const size_t at = before + Rate / 10 * 2;
     EXPECT_NEAR(Peak(heard, at, heard.size()), reference * 0.3, reference * 0.05);
     EXPECT_LT(timer.Longest, CallLimitSeconds);
+}
+
+// A set of 5,000 songs loads and plays under the usual limit of 1,024 open descriptors: the music
+// files of a game are kept in one memory, not one descriptor each.
+TEST(M1CoreHostileMusic, AGameOfFiveThousandSongsLoadsUnderTheUsualDescriptorLimit)
+{
+    constexpr int Songs = 5000;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::string text =
+        "[board psg]\nsystem = Test\nhardware = SN76489\n\n[game many]\ntitle = Many\nboard = psg\n";
+    for (int i = 0; i < Songs; ++i) {
+        files.push_back({"s" + std::to_string(i) + ".vgm", ToneVgm(30 + i % 600, false, i % 8)});
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "%08x", Crc32(files.back().second));
+        text += "rom = " + files.back().first + ", " + std::to_string(files.back().second.size()) + ", " +
+                crc + ", song\n";
+    }
+    const std::string zip = TempDir() + "/many.zip", catalogue = TempDir() + "/many-games.txt";
+    WriteZip(zip, files);
+    WriteFile(catalogue, std::vector<uint8_t>(text.begin(), text.end()));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit usual = old;
+    usual.rlim_cur = std::min<rlim_t>(old.rlim_cur, 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
+    {
+        EngineProbe probe(catalogue);
+        probe.Files = {{"many.zip", zip}};
+        TTimer timer;
+        const std::vector<TEvent> events = Load(probe, timer, 0);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().Type, M1_EVT_WANT_IDLE)
+            << (events.back().Type == 4 ? events.back().Text : "");
+        EXPECT_EQ(m1snd_get_info_int(M1_INT_MAX_SONG, 0), Songs - 1);
+        m1snd_run(M1_CMD_START_SONG, Songs - 1);
+        probe.RunFor(Rate / 4);
+        EXPECT_GT(Peak(probe.Samples(), 0, probe.Samples().size()), 500) << "the last song plays";
+    }
+    setrlimit(RLIMIT_NOFILE, &old);
 }
 
 // A level change one minute into a YM2612 song needs a new emulator to catch up with a minute of
