@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <dirent.h>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -26,20 +29,35 @@ struct TWalker
     {
         if (!Seen.insert({st.st_dev, st.st_ino}).second)
             return; // reached again through a link
-        QDir dir(path);
-        if (!dir.isReadable()) {
+        // The names as the file system holds them: a name that is not UTF-8 cannot be opened
+        // through a QString path, and is reported rather than lost.
+        DIR* dir = ::opendir(QFile::encodeName(path).constData());
+        if (!dir) {
             Walk.Skipped.push_back({path, QStringLiteral("the folder cannot be read")});
             return;
         }
-        const QStringList names =
-            dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray raw(entry->d_name);
+            if (raw.startsWith('.')) // hidden, and "." and ".."
+                continue;
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString name = utf8(raw);
+            if (utf8.hasError()) {
+                Walk.Skipped.push_back(
+                    {path + QLatin1Char('/') + name,
+                     QStringLiteral("its name is not valid UTF-8, so it cannot be opened")});
+                continue;
+            }
+            names << name;
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
         TWalkedFolder folder{path, {}};
         QStringList subfolders;
         for (const QString& name : names) {
             if (Cancelled())
                 return;
-            if (name.startsWith(QLatin1Char('.')))
-                continue;
             const QString child = path + QLatin1Char('/') + name;
             const QByteArray native = QFile::encodeName(child);
             struct stat cst;
@@ -65,18 +83,18 @@ struct TWalker
                 continue;
             }
             if (Files >= Limits.MaxFiles) {
-                if (!Full)
-                    Walk.Skipped.push_back(
-                        {child,
-                         QStringLiteral("the walk stops after %1 files; this one and the rest were left")
-                             .arg(Limits.MaxFiles)});
+                // The files found so far, this folder's among them, are imported.
+                Walk.Skipped.push_back(
+                    {child, QStringLiteral("the walk stops after %1 files; this one and the rest were left")
+                                .arg(Limits.MaxFiles)});
                 Full = true;
-                return;
+                break;
             }
             ++Files;
             folder.Files << child;
         }
-        Walk.Folders.push_back(std::move(folder));
+        if (!folder.Files.isEmpty() || !Full)
+            Walk.Folders.push_back(std::move(folder));
         for (const QString& sub : subfolders) {
             if (Full || Cancelled())
                 return;
