@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +81,49 @@ QString SaveTarget(const QString& path)
     return path;
 }
 
+// A file of the kernel's own file systems (/proc, /sys and their kin): such files look regular but
+// are made up as they are read, and some (/proc/kmsg) make a read wait for ever.
+bool OnSystemFileSystem(int fd)
+{
+    struct statfs fs
+    {
+    };
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0:     // proc
+    case 0x62656572: // sysfs
+    case 0x64626720: // debugfs
+    case 0x74726163: // tracefs
+    case 0x73636673: // securityfs
+    case 0x27e0eb:   // cgroup
+    case 0x63677270: // cgroup2
+    case 0xcafe4a11: // bpf
+    case 0x62656570: // configfs
+    case 0x6165676c: // pstore
+    case 0x1cd1:     // devpts
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The same by where the file really is, links followed: /dev holds devices, and the file
+// systems under /proc and /sys are the kernel's whatever their type says.
+bool UnderSystemFolder(int fd)
+{
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    const std::string path(target, static_cast<size_t>(n));
+    for (const char* folder : {"/proc/", "/sys/", "/dev/"})
+        if (path.rfind(folder, 0) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TFileRead ReadRegularFile(const QString& path, qint64 maxBytes)
@@ -109,14 +154,20 @@ TFileRead ReadRegularFile(const QString& path, qint64 maxBytes)
                                            : QStringLiteral("it is not a regular file");
         return result;
     }
+    if (OnSystemFileSystem(fd) || UnderSystemFolder(fd)) {
+        result.Status = TFileRead::TStatus::NotRegular;
+        result.Error =
+            QStringLiteral("it is a file of the system (under /proc, /sys or /dev), not a regular file");
+        return result;
+    }
     if (st.st_size > maxBytes) {
         result.Status = TFileRead::TStatus::TooLarge;
         result.Error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
         return result;
     }
-    // Back to blocking reads for a regular file; the size may still change under us, so the
+    // The reads stay non-blocking: a file whose contents are not there at once (a special file that
+    // looks regular) is refused rather than waited for. The size may still change under us, so the
     // limit is enforced on what is actually read too.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
@@ -126,7 +177,8 @@ TFileRead ReadRegularFile(const QString& path, qint64 maxBytes)
             if (errno == EINTR)
                 continue;
             result.Status = TFileRead::TStatus::Unreadable;
-            result.Error = SystemReason(errno);
+            result.Error = errno == EAGAIN ? QStringLiteral("it does not give its contents without waiting")
+                                           : SystemReason(errno);
             return result;
         }
         if (n == 0)

@@ -46,6 +46,12 @@ TEST(ReadRegularFile, RefusesWhatIsNotARegularFileAndWhatIsTooLarge)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString zero = dir.filePath(QStringLiteral("zero.ini"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // Files of the kernel look regular but are made up as they are read; /proc/kmsg makes a read
+    // wait for ever. Refused by their file system, and through a link as well.
+    const QString kmsg = dir.filePath(QStringLiteral("kmsg.vgm"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/kmsg"), kmsg));
+    const QString status = dir.filePath(QStringLiteral("status.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), status));
 
     struct Case
     {
@@ -61,6 +67,7 @@ TEST(ReadRegularFile, RefusesWhatIsNotARegularFileAndWhatIsTooLarge)
         {fifo, 100, S::NotRegular}, // must return at once, with no writer on the other end
         {zero, 100, S::NotRegular},
         {dir.path(), 100, S::NotRegular},
+        {status, 100000, S::NotRegular},
     };
     for (const Case& c : cases) {
         const TFileRead read = ReadRegularFile(c.Path, c.Limit);
@@ -68,6 +75,13 @@ TEST(ReadRegularFile, RefusesWhatIsNotARegularFileAndWhatIsTooLarge)
         EXPECT_EQ(read.Error.isEmpty(), c.Status == S::Ok || c.Status == S::Missing) << qPrintable(c.Path);
     }
     EXPECT_EQ(ReadRegularFile(regular, 5).Bytes, QByteArray("12345"));
+    const QString sysFile = QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled");
+    if (QFile::exists(sysFile))
+        EXPECT_EQ(ReadRegularFile(sysFile, 100000).Status, S::NotRegular);
+    // Readable by root only; it must be refused before it is read, or this test never ends.
+    const TFileRead kernelLog = ReadRegularFile(kmsg, 100000);
+    EXPECT_NE(kernelLog.Status, S::Ok);
+    EXPECT_FALSE(kernelLog.Error.isEmpty());
 }
 
 TEST(SaveFileAtomically, ReplacesTheFileAndFollowsALink)
