@@ -1,16 +1,35 @@
 // TImportProgress: the import's thread, progress dialog and report box.
 #include "TImportProgress.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressDialog>
-#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
-TImportReport RunImportWithProgress(QWidget* owner, TMusicImporter& importer, const QString& folder)
+namespace {
+
+// What the import's thread and the dialog share. The thread owns its share: when a read never
+// returns (a stalled network folder), the dialog stops waiting for it and the program goes on.
+struct TImportRun
+{
+    std::atomic<bool> Cancel{false};
+    std::atomic<int> Done{0}, Total{0};
+    std::atomic<bool> Finished{false};
+    TImportReport Report; // written by the thread before Finished, read only after it
+};
+
+// How long Cancel waits for the import to stop between two files before it gives up waiting.
+constexpr int CancelWaitMs = 1000;
+constexpr int PollMs = 50;
+
+} // namespace
+
+TImportReport RunImportWithProgress(QWidget* owner, const QString& folder, const TImportWork& work)
 {
     QProgressDialog dialog(QStringLiteral("Importing music from\n%1").arg(folder), QStringLiteral("Cancel"),
                            0, 0, owner);
@@ -20,39 +39,57 @@ TImportReport RunImportWithProgress(QWidget* owner, TMusicImporter& importer, co
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
 
-    std::atomic<bool> cancel{false};
-    // Only the thread's lambda and this function touch the report; the thread has ended when it is read.
-    TImportReport report;
-    QPointer<QProgressDialog> progress(&dialog);
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        // Runs on the import's thread: progress reaches the dialog through its event queue.
-        report = importer.Import(
-            folder,
-            [progress](int done, int total) {
-                QMetaObject::invokeMethod(
-                    progress,
-                    [progress, done, total] {
-                        if (!progress)
-                            return;
-                        progress->setMaximum(total);
-                        progress->setValue(done);
-                    },
-                    Qt::QueuedConnection);
-            },
-            &cancel);
-    }));
+    auto run = std::make_shared<TImportRun>();
+    // Detached: only the shared run and its own copy of the work are touched from there.
+    std::thread([run, work] {
+        run->Report =
+            work([run](int done, int total) { run->Done = done, run->Total = total; }, &run->Cancel);
+        run->Finished = true;
+    }).detach();
+
+    QEventLoop loop;
+    QElapsedTimer cancelled;
+    QTimer poll;
+    poll.setInterval(PollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (run->Finished || (cancelled.isValid() && cancelled.elapsed() >= CancelWaitMs)) {
+            loop.quit();
+            return;
+        }
+        if (run->Total > 0) {
+            dialog.setMaximum(run->Total);
+            dialog.setValue(run->Done);
+        }
+    });
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
-        cancel = true;
+        run->Cancel = true;
+        cancelled.start();
         dialog.setLabelText(QStringLiteral("Cancelling..."));
         dialog.setCancelButton(nullptr);
     });
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     dialog.show();
-    thread->start();
+    poll.start();
     loop.exec();
-    thread->wait();
+    if (run->Finished)
+        return std::move(run->Report);
+    TImportReport report;
+    report.Cancelled = true;
+    report.Errors << QStringLiteral(
+        "The import was still reading a file that does not answer (on a stalled network folder, perhaps). "
+        "It stops when that read returns; the games it finished before are in the catalogue, and the "
+        "player lists them at its next start or import.");
     return report;
+}
+
+TImportReport RunImportWithProgress(QWidget* owner, const TMusicImporter& importer, const QString& folder)
+{
+    // The thread gets its own importer and folder: it may outlive this call.
+    return RunImportWithProgress(
+        owner, folder,
+        [importer = TMusicImporter(importer), folder](const TImportProgress& progress,
+                                                      const std::atomic<bool>* cancel) mutable {
+            return importer.Import(folder, progress, cancel);
+        });
 }
 
 void ShowImportReport(QWidget* owner, const TImportReport& report)
