@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -23,6 +24,28 @@ bool PathExists(const QString& path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Adds sections to the user catalogue as it stands on disk (whatever reached it meanwhile is
+// kept), in one atomic save.
+bool AddToUserCatalogue(const QString& path, const QByteArray& sections, QString* error)
+{
+    const TFileRead current = ReadRegularFile(path, MaxCatalogueBytes);
+    if (!current.IsOk() && current.Status != TFileRead::TStatus::Missing) {
+        *error = current.Error;
+        return false;
+    }
+    QByteArray text = current.Bytes;
+    if (text.isEmpty())
+        text = UserCatalogueHead();
+    else if (!text.endsWith('\n'))
+        text += '\n';
+    text += sections;
+    if (text.size() > MaxCatalogueBytes) {
+        *error = QStringLiteral("it would exceed 16 MB");
+        return false;
+    }
+    return SaveFileAtomically(path, text, error);
 }
 
 } // namespace
@@ -137,6 +160,19 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
     // An import cut off by a kill or a power loss left its half-written files; the sets are whole.
     RemoveStaleSaveFiles(romFolder);
     RemoveStaleSaveFiles(listFolder);
+    // The set an import was writing when it was cut off: written, perhaps, but never named in the
+    // catalogue. Nothing else made it, so it goes, and its name is free again.
+    const QString journal = FPaths.UserCatalogue + QStringLiteral(".pending");
+    if (const TFileRead pending = ReadRegularFile(journal, 1024); pending.IsOk()) {
+        const QString set = QString::fromUtf8(pending.Bytes).trimmed();
+        // Only a name the import makes (letters, digits and "_"): the journal names nothing else.
+        static const QRegularExpression setName(QStringLiteral("^[a-z0-9_]{1,32}$"));
+        if (setName.match(set).hasMatch() && !known.SetNames.contains(set)) {
+            QFile::remove(romFolder + QLatin1Char('/') + set + QLatin1String(".zip"));
+            QFile::remove(listFolder + set + QLatin1String(".lst"));
+        }
+    }
+    QFile::remove(journal);
     const auto taken = [&](const QString& name) {
         if (known.SetNames.contains(name))
             return true;
@@ -147,8 +183,8 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
     };
 
     QHash<quint64, QString> runFiles;
-    std::vector<TCatalogueBoard> newBoards;
-    std::vector<TCatalogueGame> newGames;
+    std::vector<TCatalogueBoard> newBoards; // made, and not in the catalogue yet
+    bool stopped = false;
     TPlanContext context{known, runFiles,
                          [&] {
                              ++done;
@@ -193,6 +229,14 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
             QByteArray zip;
             QString error;
             const QString zipPath = romFolder + QLatin1Char('/') + entry.SetName + QLatin1String(".zip");
+            // Named first in the journal: a set the catalogue does not name yet is this import's.
+            if (!SaveFileAtomically(journal, entry.SetName.toUtf8(), &error)) {
+                report.Errors << QStringLiteral(
+                                     "The import's journal %1 could not be written (%2); the import stops.")
+                                     .arg(QDir::toNativeSeparators(journal), error);
+                stopped = true;
+                break;
+            }
             if (!MakeZipArchive(members, zip, &error) || !SaveNewFileAtomically(zipPath, zip, &error)) {
                 report.Errors << QStringLiteral("%1: the set %2 could not be written (%3)")
                                      .arg(game.Title, QDir::toNativeSeparators(zipPath), error);
@@ -207,34 +251,29 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
                 report.Errors << QStringLiteral("%1: the track list %2 could not be written (%3)")
                                      .arg(game.Title, QDir::toNativeSeparators(listPath), error);
 
+            // In the catalogue as soon as its files are: a kill from here on leaves a whole set.
+            if (!AddToUserCatalogue(FPaths.UserCatalogue, MakeCatalogueSections(newBoards, {entry}),
+                                    &error)) {
+                report.Errors << QStringLiteral(
+                                     "The user catalogue %1 could not be written (%2); the import stops.")
+                                     .arg(QDir::toNativeSeparators(FPaths.UserCatalogue), error);
+                QFile::remove(zipPath);
+                if (listWritten)
+                    QFile::remove(listPath);
+                stopped = true;
+                break;
+            }
+            newBoards.clear(); // written with the first game that uses them
             known.AddGame(entry);
-            newGames.push_back(entry);
             report.Games.push_back({entry.SetName, game.Title, system, game.Formats,
                                     static_cast<int>(game.Songs.size()), static_cast<int>(game.Files.size()),
                                     listWritten});
         }
+        if (stopped)
+            break;
     }
+    QFile::remove(journal);
     report.Cancelled = cancelled();
 
-    if (!newGames.empty()) {
-        // Added to the file as it stands now, not as it stood at the start: whatever reached it
-        // meanwhile (a program that took no lock) is kept.
-        const TFileRead current = ReadRegularFile(FPaths.UserCatalogue, MaxCatalogueBytes);
-        QByteArray text = current.IsOk() ? current.Bytes : userCatalogue.Bytes;
-        if (text.isEmpty())
-            text = UserCatalogueHead();
-        else if (!text.endsWith('\n'))
-            text += '\n';
-        text += MakeCatalogueSections(newBoards, newGames);
-        QString error;
-        if (text.size() > MaxCatalogueBytes || !SaveFileAtomically(FPaths.UserCatalogue, text, &error)) {
-            report.Errors << QStringLiteral(
-                                 "The user catalogue %1 could not be written (%2); the new sets are "
-                                 "in the ROM folder but the player does not know them.")
-                                 .arg(QDir::toNativeSeparators(FPaths.UserCatalogue),
-                                      error.isEmpty() ? QStringLiteral("it would exceed 16 MB") : error);
-            report.Games.clear();
-        }
-    }
     return report;
 }

@@ -123,13 +123,13 @@ TEST_F(MusicImporterTest, CatalogueLinesAreAppendedToTheUsersOwn)
     Import();
     const QByteArray expected =
         UserLines + "\n" +
-        "\n[board imp_nintendo_entertainment_system]\nsystem = Nintendo Entertainment System\nhardware = "
-        "2A03\n"
-        "\n[board imp_sega_master_system]\nsystem = Sega Master System\nhardware = SN76489\n"
         "\n[game pocketo_2]\ntitle = Pocket Ostrel\nyear = 2001\nmanufacturer = Ostrel\nboard = gameboy\n"
         "default = 0\nmusic = tracks\nrom = pocket.gbs, " +
         QByteArray::number(Gbs.size()) + ", " + Hex(Crc32(Gbs)).toLatin1() +
         ", song\n"
+        // Each set is added as soon as it is written, a new board with the first game on it.
+        "\n[board imp_nintendo_entertainment_system]\nsystem = Nintendo Entertainment System\nhardware = "
+        "2A03\n"
         "\n[game ostrelr_2]\ntitle = Ostrel Racer\nyear = 1990\nmanufacturer = Ostrel Games\n"
         "board = imp_nintendo_entertainment_system\ndefault = 1\nmusic = tracks\nrom = racer.nsfe, " +
         QByteArray::number(Nsfe.size()) + ", " + Hex(Crc32(Nsfe)).toLatin1() +
@@ -138,6 +138,7 @@ TEST_F(MusicImporterTest, CatalogueLinesAreAppendedToTheUsersOwn)
         "board = imp_nintendo_entertainment_system\ndefault = 1\nmusic = tracks\nrom = adv.nsf, " +
         QByteArray::number(Nsf.size()) + ", " + Hex(Crc32(Nsf)).toLatin1() +
         ", song\n"
+        "\n[board imp_sega_master_system]\nsystem = Sega Master System\nhardware = SN76489\n"
         "\n[game ostrelq_2]\ntitle = Ostrel Quest\nyear = 1993\nboard = imp_sega_master_system\ndefault = 0\n"
         "music = files\n"
         "rom = 02 Field.vgz, " +
@@ -257,6 +258,46 @@ TEST_F(MusicImporterTest, WhatReachesTheCatalogueMeanwhileIsKept)
     EXPECT_TRUE(catalogue.contains("[game meanwhile]"));
     for (const QString& set : report.NewSets())
         EXPECT_TRUE(catalogue.contains("[game " + set.toUtf8() + "]")) << set.toStdString();
+}
+
+// Each set is in the catalogue as soon as its files are written, so an import cut off by a kill
+// leaves no set the catalogue does not name: while the second folder is read, the first folder's
+// game is already there.
+TEST_F(MusicImporterTest, EachSetIsInTheCatalogueAsSoonAsItIsWritten)
+{
+    QByteArray duringSecondFolder;
+    TMusicImporter(Paths).Import(Root, [&](int done, int) {
+        if (done == 3)
+            duringSecondFolder = ReadBytes(Paths.UserCatalogue);
+    });
+    EXPECT_TRUE(duringSecondFolder.contains("[game pocketo_2]"));
+    EXPECT_TRUE(duringSecondFolder.contains("[game ostrelr_2]"));
+    EXPECT_FALSE(duringSecondFolder.contains("[game ostrela]"));
+    EXPECT_FALSE(QFile::exists(Paths.UserCatalogue + QStringLiteral(".pending")));
+}
+
+// The set an import was writing when it was killed (named in its journal, in no catalogue) is
+// removed by the next import, whose game then takes the name; a set the catalogue names, and the
+// user's own files, stay.
+TEST_F(MusicImporterTest, TheNextImportRemovesTheSetAKilledImportLeft)
+{
+    const QString roms = App + QStringLiteral("roms/");
+    ASSERT_TRUE(WriteBytes(roms + QStringLiteral("pocketo_2.zip"), "half"));
+    ASSERT_TRUE(WriteBytes(Paths.ListFolder + QStringLiteral("pocketo_2.lst"), "half"));
+    ASSERT_TRUE(WriteBytes(Paths.UserCatalogue + QStringLiteral(".pending"), "pocketo_2"));
+    const TImportReport report = Import();
+    ASSERT_FALSE(report.Games.empty());
+    EXPECT_EQ(report.Games[0].SetName, QStringLiteral("pocketo_2")) << "the name is free again";
+    EXPECT_NE(ReadBytes(roms + QStringLiteral("pocketo_2.zip")), QByteArray("half"));
+    EXPECT_TRUE(QFile::exists(App + QStringLiteral("roms2/pocketo.zip"))) << "the user's own set stays";
+    EXPECT_FALSE(QFile::exists(Paths.UserCatalogue + QStringLiteral(".pending")));
+
+    // A journal naming a set the catalogue knows touches nothing.
+    ASSERT_TRUE(WriteBytes(Paths.UserCatalogue + QStringLiteral(".pending"), "pocketo_2"));
+    ASSERT_TRUE(WriteBytes(Root + QStringLiteral("/more/new.nsf"), MakeNsf("Brand New", "", "", 1, 1)));
+    Import();
+    EXPECT_TRUE(QFile::exists(roms + QStringLiteral("pocketo_2.zip")));
+    EXPECT_TRUE(ReadBytes(Paths.UserCatalogue).contains("[game pocketo_2]"));
 }
 
 TEST_F(MusicImporterTest, TheSameMusicTwiceInOneImportIsImportedOnce)
