@@ -29,6 +29,23 @@ bool WaitFor(const bool& flag, int ms = 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return flag;
 }
+// Writes the lock file the instance of that name uses in folder, as the given process would
+// have left it: "pid, program, host".
+void WriteLockOf(const QString& name, const QTemporaryDir& dir, const QByteArray& pid)
+{
+    QString lockPath;
+    {
+        TSingleInstance probe(name, dir.path());
+        ASSERT_EQ(probe.Claim(), TClaimResult::Primary);
+        for (const QString& entry : QDir(dir.path()).entryList(QDir::Files))
+            if (entry.endsWith(".lock"))
+                lockPath = dir.filePath(entry);
+    }
+    ASSERT_FALSE(lockPath.isEmpty());
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(pid + "\nostrel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+}
 } // namespace
 
 TEST(SingleInstance, SecondClaimFailsAndItsRequestReachesTheFirst)
@@ -187,20 +204,8 @@ TEST(SingleInstance, StaleLockOfACrashedInstanceNeverBlocks)
 {
     QTemporaryDir dir;
     const QString name = "Ostrel stale " + QString::number(QCoreApplication::applicationPid());
-    QString lockPath;
-    {
-        TSingleInstance probe(name, dir.path());
-        ASSERT_EQ(probe.Claim(), TClaimResult::Primary);
-        for (const QString& entry : QDir(dir.path()).entryList(QDir::Files))
-            if (entry.endsWith(".lock"))
-                lockPath = dir.filePath(entry);
-    }
-    ASSERT_FALSE(lockPath.isEmpty());
     // What a crash leaves: the lock file of a process that no longer runs.
-    QFile lock(lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("2147483000\nostrel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
+    WriteLockOf(name, dir, "2147483000");
 
     TSingleInstance next(name, dir.path());
     EXPECT_EQ(next.Claim(), TClaimResult::Primary);
@@ -218,20 +223,7 @@ TEST(SingleInstance, ALockOfALiveProcessThatIsNoInstanceIsTakenOver)
     QProcess process;
     process.start(impostor, {"30"});
     ASSERT_TRUE(process.waitForStarted());
-    QString lockPath;
-    {
-        TSingleInstance probe(name, dir.path());
-        ASSERT_EQ(probe.Claim(), TClaimResult::Primary);
-        for (const QString& entry : QDir(dir.path()).entryList(QDir::Files))
-            if (entry.endsWith(".lock"))
-                lockPath = dir.filePath(entry);
-    }
-    ASSERT_FALSE(lockPath.isEmpty());
-    QFile lock(lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(process.processId()) + "\nostrel\n" + QSysInfo::machineHostName().toUtf8() +
-               "\n");
-    lock.close();
+    WriteLockOf(name, dir, QByteArray::number(process.processId()));
 
     TSingleInstance next(name, dir.path());
     ASSERT_EQ(next.Claim(), TClaimResult::OtherInstance) << "the lock looks held";

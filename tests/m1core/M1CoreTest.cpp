@@ -692,6 +692,19 @@ TEST(M1CoreWav, APathThatIsNotARegularFileIsRefusedWithoutWaiting)
     }
 }
 
+// Logs a tenth of a second of a song to path and returns what the engine said on stderr.
+std::string LogASongTo(const std::string& path)
+{
+    TinySession s(Left);
+    s.Probe.WavPath = path;
+    m1snd_setoption(M1_OPT_WAV_LOG, 1);
+    testing::internal::CaptureStderr();
+    m1snd_run(M1_CMD_START_SONG, Left);
+    s.Probe.RunFor(Rate / 10);
+    m1snd_setoption(M1_OPT_WAV_LOG, 0);
+    return testing::internal::GetCapturedStderr();
+}
+
 // The player claims each WAV name as an empty file before it hands the name over; should a link
 // take its place in between, the engine refuses it rather than write through it into the link's
 // target.
@@ -704,14 +717,7 @@ TEST(M1CoreWav, ALinkAtThePathIsNeverFollowed)
         out << "precious";
     }
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    TinySession s(Left);
-    s.Probe.WavPath = link;
-    m1snd_setoption(M1_OPT_WAV_LOG, 1);
-    testing::internal::CaptureStderr();
-    m1snd_run(M1_CMD_START_SONG, Left);
-    s.Probe.RunFor(Rate / 10);
-    m1snd_setoption(M1_OPT_WAV_LOG, 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = LogASongTo(link);
     EXPECT_NE(err.find(link), std::string::npos) << err;
     const std::vector<uint8_t> kept = ReadFile(target);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
@@ -731,14 +737,7 @@ TEST(M1CoreWav, AFileOfAnotherUserIsNeverWritten)
     }
     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-    TinySession s(Left);
-    s.Probe.WavPath = path;
-    m1snd_setoption(M1_OPT_WAV_LOG, 1);
-    testing::internal::CaptureStderr();
-    m1snd_run(M1_CMD_START_SONG, Left);
-    s.Probe.RunFor(Rate / 10);
-    m1snd_setoption(M1_OPT_WAV_LOG, 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = LogASongTo(path);
     EXPECT_NE(err.find("another user"), std::string::npos) << err;
     const std::vector<uint8_t> kept = ReadFile(path);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "theirs");
