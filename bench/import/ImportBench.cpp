@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A VGM of the size real ones have: a tone change every frame for 40 s, with a GD3 tag.
@@ -197,5 +199,48 @@ void BM_EntryNames(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EntryNames)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A folder of 60 music files of 63 MB (3.8 GB, far past the 256 MiB one set may hold): the import
+// keeps at most one file and its deflated form in memory, and the set stops at the bound. The
+// process's peak resident memory is reported; goal under 300 MB.
+void BM_ImportHugeFiles(benchmark::State& state)
+{
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/huge-XXXXXX"));
+    const QString rips = dir.path() + QStringLiteral("/rips");
+    QDir().mkpath(rips);
+    {
+        TVgmSpec spec{.Track = QStringLiteral("Huge"), .Game = QStringLiteral("Huge Game")};
+        QByteArray vgm = MakeVgm(spec);
+        QByteArray writes;
+        writes.reserve(63 << 20);
+        uint32_t seed = 1;
+        while (writes.size() < (63 << 20)) {
+            seed = seed * 1664525u + 1013904223u;
+            writes += QByteArray("\x50", 1) + char((seed >> 24) & 0x9F);
+        }
+        vgm.insert(0x40 + 6, writes);
+        writes.clear();
+        writes.squeeze();
+        for (const int field : {0x04, 0x14}) {
+            const quint32 value = qFromLittleEndian<quint32>(vgm.constData() + field) + quint32(63 << 20);
+            qToLittleEndian(value, vgm.data() + field);
+        }
+        for (int i = 0; i < 60; ++i) {
+            vgm[0x40 + 7] = char(i); // a value written to the chip: each file is other music
+            WriteBytes(rips + QStringLiteral("/song%1.vgm").arg(i, 2, 10, QLatin1Char('0')), vgm);
+        }
+    }
+    for (auto _ : state) {
+        QTemporaryDir out(dir.path() + QStringLiteral("/out-XXXXXX"));
+        const TImportReport report = TMusicImporter(OutputPaths(out.path())).Import(rips);
+        if (report.Games.size() != 1)
+            state.SkipWithError("the import did not make one game");
+        state.counters["files_in_set"] = report.Games.empty() ? 0 : report.Games[0].Files;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_resident_MB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ImportHugeFiles)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -225,7 +225,16 @@ int MoveWithoutReplacing(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
-bool SaveFile(const QString& path, const QByteArray& bytes, QString* error, bool replace)
+// Writes the bytes whole, or says why not.
+TFileWriter BytesWriter(const QByteArray& bytes)
+{
+    return [&bytes](int fd) {
+        int code = 0;
+        return WriteAll(fd, bytes.constData(), bytes.size(), code) ? QString() : SystemReason(code);
+    };
+}
+
+bool SaveFile(const QString& path, const TFileWriter& write, QString* error, bool replace)
 {
     const QString target = replace ? SaveTarget(path) : path;
     const QString temporary = SaveTemporaryPath(target);
@@ -260,9 +269,12 @@ bool SaveFile(const QString& path, const QByteArray& bytes, QString* error, bool
             *error = SystemReason(code);
         return false;
     }
-    int code = 0;
-    if (!WriteAll(file.Get(), bytes.constData(), bytes.size(), code))
-        return fail(code);
+    if (const QString why = write(file.Get()); !why.isEmpty()) {
+        ::unlink(nativeTemporary.constData());
+        if (error)
+            *error = why;
+        return false;
+    }
     if (::fsync(file.Get()) != 0)
         return fail(errno);
     if (file.Close() != 0)
@@ -294,12 +306,17 @@ bool SaveFile(const QString& path, const QByteArray& bytes, QString* error, bool
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return SaveFile(path, bytes, error, true);
+    return SaveFile(path, BytesWriter(bytes), error, true);
 }
 
 bool SaveNewFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return SaveFile(path, bytes, error, false);
+    return SaveFile(path, BytesWriter(bytes), error, false);
+}
+
+bool SaveNewFileAtomically(const QString& path, const TFileWriter& write, QString* error)
+{
+    return SaveFile(path, write, error, false);
 }
 
 int CreateEmptyNewFile(const QString& path, TFileId* id)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // What reading one file gave.
 struct TFileRead
 {
@@ -39,6 +41,10 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
 // The same for a file that must not exist yet: the complete file takes the name only if nothing
 // holds it (not even a link); false with "it already exists" otherwise, and nothing is replaced.
 bool SaveNewFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes a file's contents to the descriptor of the temporary file; empty, or why it failed.
+using TFileWriter = std::function<QString(int fd)>;
+// The same for a file written piece by piece, which need not be held in memory whole.
+bool SaveNewFileAtomically(const QString& path, const TFileWriter& write, QString* error = nullptr);
 
 // What a file is on its file system, to tell later whether a name still holds the same file.
 struct TFileId

@@ -32,6 +32,8 @@ struct TWalkLimits
     int MaxDepth = 12;
     int MaxFiles = 20000;
     qint64 MaxFileBytes = qint64(64) << 20;
+    // The engine loads at most this much of one game's files: a set never holds more.
+    qint64 MaxSetBytes = qint64(256) << 20;
 };
 
 // Walks root. Hidden entries (names starting with ".") are passed by. Stops early, with what it

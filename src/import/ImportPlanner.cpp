@@ -287,8 +287,9 @@ TFolderPlan PlanFolder(const TWalkedFolder& folder, TPlanContext& context)
             done();
             continue;
         }
-        TPlannedFile file{path, read.Bytes, Crc32Of(read.Bytes), std::move(probe.Info)};
-        const quint64 key = TKnownCatalogue::FileKey(file.Crc, static_cast<uint32_t>(file.Bytes.size()));
+        // Only what identifies the file is kept: its bytes are read again as it goes into its set.
+        TPlannedFile file{path, read.Bytes.size(), Crc32Of(read.Bytes), std::move(probe.Info)};
+        const quint64 key = TKnownCatalogue::FileKey(file.Crc, static_cast<uint32_t>(file.Size));
         if (const auto it = context.Known.Files.constFind(key); it != context.Known.Files.constEnd()) {
             plan.Known.push_back({path, it.value()});
             done();

@@ -20,7 +20,7 @@
 struct TPlannedFile
 {
     QString Path;
-    QByteArray Bytes;
+    qint64 Size = 0;
     uint32_t Crc = 0;
     TMusicInfo Info;
 };

@@ -219,14 +219,35 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
                 entry.Board = board.Id;
             }
 
-            std::vector<TZipMember> members;
+            // A set the engine would refuse is never made: files past its bound stay out, with
+            // their songs, and say why.
+            qint64 setBytes = 0;
+            for (size_t i = 0; i < game.Files.size(); ++i) {
+                setBytes += game.Files[i].Size;
+                if (setBytes <= FLimits.MaxSetBytes)
+                    continue;
+                for (size_t j = i; j < game.Files.size(); ++j)
+                    report.Skipped.push_back(
+                        {game.Files[j].Path,
+                         QStringLiteral("its set would pass the %1 MB the player loads for one game")
+                             .arg(FLimits.MaxSetBytes >> 20)});
+                game.Files.resize(i);
+                const int kept = static_cast<int>(i);
+                std::erase_if(game.Songs, [kept](const TTrackListSong& song) { return song.SongNo >= kept; });
+                if (game.DefaultSong >= kept)
+                    game.DefaultSong = 0;
+                break;
+            }
+            if (game.Files.empty())
+                continue;
+            entry.DefaultSong = game.DefaultSong;
+            std::vector<TZipFileMember> members;
             TEntryNames names;
             for (const TPlannedFile& file : game.Files) {
                 const QString name = names.Take(QFileInfo(file.Path).fileName());
-                members.push_back({name, file.Bytes});
-                entry.Roms.push_back({name, static_cast<uint32_t>(file.Bytes.size()), file.Crc});
+                members.push_back({name, file.Path, file.Size, file.Crc});
+                entry.Roms.push_back({name, static_cast<uint32_t>(file.Size), file.Crc});
             }
-            QByteArray zip;
             QString error;
             const QString zipPath = romFolder + QLatin1Char('/') + entry.SetName + QLatin1String(".zip");
             // Named first in the journal: a set the catalogue does not name yet is this import's.
@@ -237,7 +258,8 @@ TImportReport TMusicImporter::Import(const QString& folder, const TImportProgres
                 stopped = true;
                 break;
             }
-            if (!MakeZipArchive(members, zip, &error) || !SaveNewFileAtomically(zipPath, zip, &error)) {
+            if (!SaveNewFileAtomically(
+                    zipPath, [&members](int fd) { return WriteZipStream(fd, members); }, &error)) {
                 report.Errors << QStringLiteral("%1: the set %2 could not be written (%3)")
                                      .arg(game.Title, QDir::toNativeSeparators(zipPath), error);
                 continue;

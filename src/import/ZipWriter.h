@@ -1,9 +1,10 @@
-// ZipWriter: a ROM set ZIP made in memory, so that it reaches the disk through the atomic save.
+// ZipWriter: ROM set ZIPs, made in memory or written member by member from the music files.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 struct TZipMember
@@ -20,3 +21,17 @@ inline constexpr int DefaultZipLevel = 1;
 // the reason when libzip refuses.
 bool MakeZipArchive(const std::vector<TZipMember>& members, QByteArray& archive, QString* error,
                     int level = DefaultZipLevel);
+
+// A music file on disk as the import planned it: its size and CRC-32 when it was read.
+struct TZipFileMember
+{
+    QString Name;   // the entry's name
+    QString Source; // the file it is read from
+    qint64 Size = 0;
+    uint32_t Crc = 0;
+};
+
+// Writes a ZIP of the files to fd one member at a time, so that at most one file and its deflated
+// form are in memory, whatever the set holds. A file that is no longer the one planned (another
+// size or CRC-32) stops the writing. Returns empty, or the reason.
+QString WriteZipStream(int fd, const std::vector<TZipFileMember>& members, int level = DefaultZipLevel);

@@ -76,8 +76,9 @@ TEST(ReadRegularFile, RefusesWhatIsNotARegularFileAndWhatIsTooLarge)
     }
     EXPECT_EQ(ReadRegularFile(regular, 5).Bytes, QByteArray("12345"));
     const QString sysFile = QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled");
-    if (QFile::exists(sysFile))
+    if (QFile::exists(sysFile)) {
         EXPECT_EQ(ReadRegularFile(sysFile, 100000).Status, S::NotRegular);
+    }
     // Readable by root only; it must be refused before it is read, or this test never ends.
     const TFileRead kernelLog = ReadRegularFile(kmsg, 100000);
     EXPECT_NE(kernelLog.Status, S::Ok);

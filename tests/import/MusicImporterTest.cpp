@@ -300,6 +300,27 @@ TEST_F(MusicImporterTest, TheNextImportRemovesTheSetAKilledImportLeft)
     EXPECT_TRUE(ReadBytes(Paths.UserCatalogue).contains("[game pocketo_2]"));
 }
 
+// A set never holds more than the engine loads for one game: the files past the bound stay out,
+// with their songs, and the report says why.
+TEST_F(MusicImporterTest, ASetNeverPassesWhatTheEngineLoads)
+{
+    TWalkLimits limits;
+    limits.MaxSetBytes = Field.size() + Opening.size(); // the quest's first two songs fit
+    const TImportReport report = TMusicImporter(Paths, limits).Import(Root);
+    const QByteArray catalogue = ReadBytes(Paths.UserCatalogue);
+    const qsizetype quest = catalogue.indexOf("[game ostrelq_2]");
+    ASSERT_GE(quest, 0);
+    EXPECT_TRUE(catalogue.mid(quest).contains("rom = 01 Opening.vgm"));
+    EXPECT_FALSE(catalogue.mid(quest).contains("rom = 10 Ending.vgm"));
+    bool said = false;
+    for (const TWalkedFile& skipped : report.Skipped)
+        said = said || (skipped.Path.endsWith(QStringLiteral("/10 Ending.vgm")) &&
+                        skipped.Reason.contains(QStringLiteral("would pass")));
+    EXPECT_TRUE(said);
+    const QByteArray list = ReadBytes(Paths.ListFolder + QStringLiteral("ostrelq_2.lst"));
+    EXPECT_FALSE(list.contains("#002")) << list.toStdString();
+}
+
 TEST_F(MusicImporterTest, TheSameMusicTwiceInOneImportIsImportedOnce)
 {
     // In another folder, after its first copy has become a set; and twice in one folder.
