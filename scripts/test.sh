@@ -6,6 +6,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${OSTREL_BUILD_DIR:-$root/build}
 bash "$root/scripts/setup.sh"
 
+# The layers of src/ and the engine's C interface inside src/engine: a wrong include fails here.
+bash "$root/scripts/check_layers.sh"
+
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
 
 fuzzer_runtime=$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null | head -n 1 || true)

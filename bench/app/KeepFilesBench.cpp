@@ -5,7 +5,6 @@
 #include "SettingsFile.h"
 #include "TFakeEngine.h"
 #include "TOstrelApp.h"
-#include "m1snd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +21,14 @@ struct TBenchApp
 {
     explicit TBenchApp(int games) : Dir(QDir::currentPath() + QStringLiteral("/keepfiles-XXXXXX"))
     {
-        Engine.SetInt(M1_INT_NUM_GAMES, 0, games);
+        Engine.SetNumGames(games);
         for (int i = 0; i < games; ++i) {
-            Engine.SetStr(M1_STR_ROM_NAME, i, QStringLiteral("set%1").arg(i));
-            Engine.SetStr(M1_STR_TITLE, i, QStringLiteral("Game number %1").arg(i));
+            Engine.Game(i).RomName = QStringLiteral("set%1").arg(i);
+            Engine.Game(i).Title = QStringLiteral("Game number %1").arg(i);
         }
-        Engine.SetInt(M1_INT_NUM_STREAMS, 0, 2);
-        Engine.SetInt(M1_INT_NUM_CHANNELS, 0, 8);
-        Engine.SetInt(M1_INT_NUM_CHANNELS, 1, 8);
+        Engine.SetNumStreams(0, 2);
+        Engine.SetNumChannels(0, 8);
+        Engine.SetNumChannels(1, 8);
         App.emplace(Engine, Dir.path() + QLatin1Char('/'));
         App->FormCreate({0, 0, 388, 198, 400, 230}, false);
         App->MixerControl.ResetRows(App->MixerGame(0));

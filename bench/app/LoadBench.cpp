@@ -36,11 +36,10 @@ public:
         FHandler = handler;
         return FEngine.Init(this);
     }
-    int Run(int command, int arg) override
+    void LoadGame(int game) override
     {
-        if (command == M1_CMD_LOAD_GAME)
-            FWaiting.store(true);
-        return FEngine.Run(command, arg);
+        FWaiting.store(true);
+        FEngine.LoadGame(game);
     }
 
     int OnEngineEvent(int event, void* data, int value) override

@@ -2,7 +2,6 @@
 #include "BenchCatalog.h"
 
 #include "FilterNames.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,23 +61,17 @@ TCatalog MakeCatalog(int size)
     return catalog;
 }
 
-int TBenchEngine::GetInfoInt(int code, int arg)
+TEngineGame TBenchEngine::GameInfo(int game)
 {
-    const size_t game = static_cast<size_t>(arg & 0xFFFF);
-    switch (code) {
-    case M1_INT_HAS_PARENT:
-        return 0;
-    case M1_INT_NUM_ROMS:
-        return static_cast<int>(Crcs[game].size());
-    case M1_INT_ROM_CRC:
-        return static_cast<int>(Crcs[game][static_cast<size_t>(arg >> 16)]);
-    default:
-        return 0;
-    }
+    TEngineGame info;
+    info.NumRoms = static_cast<int>(Crcs[static_cast<size_t>(game)].size());
+    return info;
 }
-QString TBenchEngine::GetInfoStr(int code, int arg)
+
+TEngineRomFile TBenchEngine::RomFile(int game, int file)
 {
-    return code == M1_STR_ROM_FILE_NAME ? QStringLiteral("file%1.bin").arg(arg >> 16) : QString();
+    return {QStringLiteral("file%1.bin").arg(file),
+            static_cast<int>(Crcs[static_cast<size_t>(game)][static_cast<size_t>(file)]), 0};
 }
 
 TAuditFixture::TAuditFixture()

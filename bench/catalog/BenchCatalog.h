@@ -2,7 +2,7 @@
 #pragma once
 
 #include "TCatalog.h"
-#include "TEngine.h"
+#include "TNullEngine.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -19,20 +19,14 @@ inline constexpr int FilesPerSet = 6;
 TCatalog MakeCatalog(int size);
 
 // A minimal engine answering what the audit asks for the sets the benchmark writes.
-class TBenchEngine : public TEngine
+class TBenchEngine : public TNullEngine
 {
 public:
     std::vector<QString> RomNames;
     std::vector<std::vector<std::uint32_t>> Crcs;
 
-    int Init(TEngineEventHandler*) override { return 0; }
-    void Shutdown() override {}
-    int Run(int, int) override { return 0; }
-    void SetOption(int, int) override {}
-    int GetInfoInt(int code, int arg) override;
-    QString GetInfoStr(int code, int arg) override;
-    void SetInfoStr(int, char*) override {}
-    void SetInfoInt(int, int, int, int) override {}
+    TEngineGame GameInfo(int game) override;
+    TEngineRomFile RomFile(int game, int file) override;
 };
 
 // AuditSets ZIP files of FilesPerSet entries each, with the engine that expects them.

@@ -7,7 +7,6 @@
 #include "RomView.h"
 #include "TEngine.h"
 #include "TViewSortCache.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>

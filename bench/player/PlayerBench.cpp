@@ -1,6 +1,7 @@
 // Benchmarks: event 9 for a block of 1,024 frames, reading a 20,000-line track list, one play
 // timer tick without the display.
 #include "TEngineEvents.h"
+#include "TNullEngine.h"
 #include "TPlayTimer.h"
 #include "TPlayer.h"
 #include "TPlayerEvents.h"
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-class TNullEngine : public TEngine
-{
-public:
-    int Init(TEngineEventHandler*) override { return 0; }
-    void Shutdown() override {}
-    int Run(int, int) override { return 0; }
-    void SetOption(int, int) override {}
-    int GetInfoInt(int, int) override { return 100; }
-    QString GetInfoStr(int, int) override { return {}; }
-    void SetInfoStr(int, char*) override {}
-    void SetInfoInt(int, int, int, int) override {}
-};
 
 using TNullWindows = TQuietViews;
 

@@ -1,10 +1,9 @@
 // Fuzz target: any bytes as a set's ZIP file, audited the way the rescan does it (directory only),
 // and read from memory with every entry's information asked for.
 #include "RomAudit.h"
-#include "TEngine.h"
+#include "TNullEngine.h"
 #include "TZipDirectory.h"
 #include "ZipAuditGame.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,31 +18,23 @@
 namespace {
 // One game "fz" with the ROM files of ZipAuditGame.h; the second has CRC-32 0 so that names are
 // compared too.
-class TFuzzEngine : public TEngine
+class TFuzzEngine : public TNullEngine
 {
 public:
-    int Init(TEngineEventHandler*) override { return 0; }
-    void Shutdown() override {}
-    int Run(int, int) override { return 0; }
-    void SetOption(int, int) override {}
-    int GetInfoInt(int code, int arg) override
+    TEngineGame GameInfo(int) override
     {
-        const int rom = arg >> 16;
-        if (code == M1_INT_NUM_ROMS)
-            return static_cast<int>(std::size(ZipAuditRoms));
-        if (code == M1_INT_ROM_CRC && rom >= 0 && rom < static_cast<int>(std::size(ZipAuditRoms)))
-            return ZipAuditRoms[rom].CrcKnown ? static_cast<int>(ZipAuditCrc32(ZipAuditRoms[rom].Contents)) : 0;
-        return 0;
+        TEngineGame info;
+        info.NumRoms = static_cast<int>(std::size(ZipAuditRoms));
+        return info;
     }
-    QString GetInfoStr(int code, int arg) override
+    TEngineRomFile RomFile(int, int rom) override
     {
-        const int rom = arg >> 16;
-        return code == M1_STR_ROM_FILE_NAME && rom >= 0 && rom < static_cast<int>(std::size(ZipAuditRoms))
-                   ? QString::fromLatin1(ZipAuditRoms[rom].Name)
-                   : QString();
+        if (rom < 0 || rom >= static_cast<int>(std::size(ZipAuditRoms)))
+            return {};
+        const auto& file = ZipAuditRoms[rom];
+        return {QString::fromLatin1(file.Name),
+                file.CrcKnown ? static_cast<int>(ZipAuditCrc32(file.Contents)) : 0, 0};
     }
-    void SetInfoStr(int, char*) override {}
-    void SetInfoInt(int, int, int, int) override {}
 };
 // The folder goes with the run, so that the test command's smoke runs leave nothing behind.
 std::string ZipFolder;

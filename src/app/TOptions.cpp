@@ -6,7 +6,6 @@
 #include "Settings.h"
 #include "TEngine.h"
 #include "TOptionsWindows.h"
-#include "m1snd.h"
 
 #include <QStringList>
 
@@ -101,7 +100,7 @@ void TOptions::Apply(const TOptionsValues& v)
     s.SampleRate = v.SampleRate;
     // 4
     s.StereoMix = v.StereoMix;
-    FEngine.SetOption(M1_OPT_STEREO_MIX, s.StereoMix);
+    FEngine.SetStereoMix(s.StereoMix);
     // 5
     if (v.Normalize != s.Normalize) {
         s.Normalize = v.Normalize;
@@ -115,7 +114,7 @@ void TOptions::Apply(const TOptionsValues& v)
     }
     // 7
     s.ResetNormalize = v.ResetNormalize;
-    FEngine.SetOption(M1_OPT_KEEP_NORMALIZE, s.ResetNormalize ? 0 : 1);
+    FEngine.SetKeepNormalize(!s.ResetNormalize);
     // 8, 9
     s.Peaks = v.Peaks;
     if (v.Hexadecimal != s.Hexadecimal)

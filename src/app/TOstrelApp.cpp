@@ -7,7 +7,6 @@
 #include "RomAudit.h"
 #include "RomStatusFile.h"
 #include "SafeFile.h"
-#include "m1snd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,7 +82,7 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
     Player.ListMode = false;
     BuildRomList(Engine, Catalog);
 
-    Engine.SetOption(M1_OPT_NORMALIZE, 1);
+    Engine.SetNormalize(true);
 
     ListDir = Settings.Language == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
     if (Settings.Language == 1)
@@ -92,16 +91,13 @@ void TOstrelApp::FormCreate(const TMainGeometry& geometry, bool systemIsJapan)
 
 void TOstrelApp::StartEngine()
 {
-    Engine.SetOption(M1_OPT_4, -1);
-    Engine.SetOption(M1_OPT_FIXED_VOLUME, 100);
-    Engine.SetOption(M1_OPT_SAMPLE_RATE, Settings.SampleRate);
-    Engine.SetOption(M1_OPT_0, 0);
-    Engine.SetOption(M1_OPT_WAV_LOG, 0);
-    Engine.SetOption(M1_OPT_5, 0);
-    Engine.SetOption(M1_OPT_STEREO_MIX, Settings.StereoMix);
+    Engine.SetFixedVolume(100);
+    Engine.SetSampleRate(Settings.SampleRate);
+    Engine.SetWavLog(false);
+    Engine.SetStereoMix(Settings.StereoMix);
     Engine.Init(this);
     FEngineStarted = true;
-    Engine.SetOption(M1_OPT_KEEP_NORMALIZE, Settings.ResetNormalize ? 0 : 1);
+    Engine.SetKeepNormalize(!Settings.ResetNormalize);
 }
 
 void TOstrelApp::StartIdleThread()
@@ -118,7 +114,7 @@ void TOstrelApp::StartIdleThread()
 
 void TOstrelApp::StopService()
 {
-    Engine.Run(M1_CMD_STOP, 0);
+    Engine.Stop();
     Player.IdleOn = false;
     if (FThreadOn && FIdleThread)
         FIdleThread->Stop();
@@ -202,7 +198,7 @@ void TOstrelApp::ShowMixerFileError(const QString& text)
 
 std::vector<int> TOstrelApp::ReloadCatalog()
 {
-    Engine.Run(M1_CMD_RELOAD_CATALOGUE, 0);
+    Engine.ReloadCatalogue();
     const std::vector<int> added = RebuildRomList(Engine, Catalog);
     if (Settings.Language == 1)
         GameNamesLoaded = LoadGameNames(Catalog, AppDir + ListDir, TCodePage::Japanese, &GameNamesError);

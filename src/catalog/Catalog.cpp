@@ -3,7 +3,6 @@
 
 #include "TEngine.h"
 #include "TFolderFiles.h"
-#include "m1snd.h"
 
 #include <QFile>
 
@@ -13,19 +12,19 @@ void BuildRomList(TEngine& engine, TCatalog& catalog)
 {
     catalog.RomList.clear();
     // A negative count from a broken engine means no games rather than a huge allocation.
-    catalog.NumGames = std::max(0, engine.GetInfoInt(M1_INT_NUM_GAMES, 0));
+    catalog.NumGames = std::max(0, engine.NumGames());
     catalog.RomList.reserve(static_cast<size_t>(catalog.NumGames));
     for (int i = 0; i < catalog.NumGames; ++i) {
+        TEngineGame info = engine.GameInfo(i);
         TROMList rom;
-        const int board = engine.GetInfoInt(M1_INT_BOARD, i);
-        rom.RomName = engine.GetInfoStr(M1_STR_ROM_NAME, i);
-        rom.Master = engine.GetInfoStr(M1_STR_PARENT, i);
-        rom.Title = engine.GetInfoStr(M1_STR_TITLE, i);
-        rom.Year = engine.GetInfoStr(M1_STR_YEAR, i);
-        rom.Maker = engine.GetInfoStr(M1_STR_MAKER, i);
-        rom.System = engine.GetInfoStr(M1_STR_SYSTEM, board);
-        rom.Hard = engine.GetInfoStr(M1_STR_HARDWARE, board);
-        rom.Kana = engine.GetInfoStr(M1_STR_TITLE, i);
+        rom.RomName = std::move(info.RomName);
+        rom.Master = std::move(info.Parent);
+        rom.Kana = info.Title;
+        rom.Title = std::move(info.Title);
+        rom.Year = std::move(info.Year);
+        rom.Maker = std::move(info.Maker);
+        rom.System = std::move(info.System);
+        rom.Hard = std::move(info.Hardware);
         rom.NumPlay = 0;
         rom.Rom_State = 0;
         rom.Idx = i;

@@ -5,7 +5,6 @@
 #include "TEngine.h"
 #include "TFolderFiles.h"
 #include "TZipDirectory.h"
-#include "m1snd.h"
 
 #include <vector>
 
@@ -27,12 +26,13 @@ QString RomFolderPath(const QString& folder)
 struct TRomFile
 {
     std::uint32_t Crc;
+    QString Name;
     bool Found;
 };
 
 // Looks for every file not yet found in one archive. Returns how many it found; stops when the
 // archive cannot be read further.
-int FindFilesIn(TEngine& engine, const QString& zipPath, int game, std::vector<TRomFile>& files)
+int FindFilesIn(const QString& zipPath, std::vector<TRomFile>& files)
 {
     TZipDirectory zip;
     if (!zip.Open(zipPath))
@@ -43,10 +43,8 @@ int FindFilesIn(TEngine& engine, const QString& zipPath, int game, std::vector<T
         if (file.Found)
             continue;
         int at = zip.FindZipEntryByCrc(file.Crc);
-        if (at == TZipDirectory::NotFound && file.Crc == 0) {
-            const QString name = engine.GetInfoStr(M1_STR_ROM_FILE_NAME, static_cast<int>(j) * 65536 + game);
-            at = zip.FindZipEntryByName(name);
-        }
+        if (at == TZipDirectory::NotFound && file.Crc == 0)
+            at = zip.FindZipEntryByName(file.Name);
         if (at == TZipDirectory::ReadFailed)
             break;
         if (at >= 0) {
@@ -79,23 +77,25 @@ int AuditRomSet(TEngine& engine, const TCatalog& catalog, const QStringList& rom
         return 0;
     const TROMList& rom = catalog.RomList[static_cast<size_t>(game)];
     const QString setZip = FindSetZip(romPaths, rom.RomName);
-    const bool hasParent = engine.GetInfoInt(M1_INT_HAS_PARENT, game) == 1;
+    const TEngineGame info = engine.GameInfo(game);
+    const bool hasParent = info.HasParent;
     const QString parentZip = hasParent ? FindSetZip(romPaths, rom.Master) : QString();
     if (setZip.isEmpty() && parentZip.isEmpty())
         return 0;
 
-    const int count = std::clamp(engine.GetInfoInt(M1_INT_NUM_ROMS, game), 0, MaxRomFiles);
+    const int count = std::clamp(info.NumRoms, 0, MaxRomFiles);
     std::vector<TRomFile> files(static_cast<size_t>(count));
-    for (int j = 0; j < count; ++j)
-        files[static_cast<size_t>(j)] = {
-            static_cast<std::uint32_t>(engine.GetInfoInt(M1_INT_ROM_CRC, j * 65536 + game)), false};
+    for (int j = 0; j < count; ++j) {
+        TEngineRomFile rom = engine.RomFile(game, j);
+        files[static_cast<size_t>(j)] = {static_cast<std::uint32_t>(rom.CRC), std::move(rom.FileName), false};
+    }
     int remaining = count;
     if (!setZip.isEmpty())
-        remaining -= FindFilesIn(engine, setZip, game, files);
+        remaining -= FindFilesIn(setZip, files);
     if (remaining == 0)
         return 1;
     if (!parentZip.isEmpty())
-        remaining -= FindFilesIn(engine, parentZip, game, files);
+        remaining -= FindFilesIn(parentZip, files);
     return remaining == 0 ? 1 : 2;
 }
 

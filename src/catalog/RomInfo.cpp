@@ -6,7 +6,6 @@
 #include "RomAudit.h"
 #include "TEngine.h"
 #include "TZipDirectory.h"
-#include "m1snd.h"
 
 #include <algorithm>
 
@@ -69,9 +68,10 @@ TRomInfoReport CheckRomInfo(TEngine& engine, TCatalog& catalog, const QStringLis
     if (game < 0 || static_cast<size_t>(game) >= catalog.RomList.size())
         return report;
 
-    report.SetName = engine.GetInfoStr(M1_STR_ROM_NAME, game);
-    const QString parentName = engine.GetInfoStr(M1_STR_PARENT, game);
-    const bool hasParent = engine.GetInfoInt(M1_INT_HAS_PARENT, game) == 1;
+    const TEngineGame info = engine.GameInfo(game);
+    report.SetName = info.RomName;
+    const QString parentName = info.Parent;
+    const bool hasParent = info.HasParent;
     report.ParentName = hasParent ? parentName : RomInfoText::NoParent;
 
     const QString setZip = FindSetZip(romPaths, report.SetName);
@@ -82,14 +82,14 @@ TRomInfoReport CheckRomInfo(TEngine& engine, TCatalog& catalog, const QStringLis
         report.ParentZip = parentZip.isEmpty() ? RomInfoText::NotFound : parentZip;
     }
 
-    const int count = std::clamp(engine.GetInfoInt(M1_INT_NUM_ROMS, game), 0, MaxRomFiles);
+    const int count = std::clamp(info.NumRoms, 0, MaxRomFiles);
     report.Files.resize(static_cast<size_t>(count));
     for (int j = 0; j < count; ++j) {
         TRomInfo& file = report.Files[static_cast<size_t>(j)];
-        const int arg = j * 65536 + game;
-        file.FileName = engine.GetInfoStr(M1_STR_ROM_FILE_NAME, arg);
-        file.CRC = engine.GetInfoInt(M1_INT_ROM_CRC, arg);
-        file.FileSize = engine.GetInfoInt(M1_INT_ROM_SIZE, arg);
+        const TEngineRomFile rom = engine.RomFile(game, j);
+        file.FileName = rom.FileName;
+        file.CRC = rom.CRC;
+        file.FileSize = rom.FileSize;
         file.Status = RomInfoText::NotFound;
     }
 

@@ -1,8 +1,8 @@
 // FindRomFile: the ROM folders searched in order, relative ones from the program's folder.
 #include "FindRomFile.h"
 
+#include "TEngine.h"
 #include "TextEncoding.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,8 +13,8 @@ int FindRomFile(char* buffer, const QStringList& romPaths, const QString& appDir
 {
     if (!buffer)
         return 0;
-    const std::size_t length = strnlen(buffer, M1SND_PATH_BUFFER_SIZE);
-    if (length == M1SND_PATH_BUFFER_SIZE)
+    const std::size_t length = strnlen(buffer, EnginePathBufferSize);
+    if (length == EnginePathBufferSize)
         return 0; // no terminating zero inside the buffer: not a name we can read
     const QString name = DecodeText(QByteArray(buffer, static_cast<qsizetype>(length)));
 
@@ -27,7 +27,7 @@ int FindRomFile(char* buffer, const QStringList& romPaths, const QString& appDir
             continue;
         const QByteArray path = QDir::cleanPath(candidate.absoluteFilePath()).toUtf8();
         // A path the buffer cannot hold would reach the engine cut short; try the next folder.
-        if (path.size() >= M1SND_PATH_BUFFER_SIZE)
+        if (path.size() >= static_cast<qsizetype>(EnginePathBufferSize))
             continue;
         std::memcpy(buffer, path.constData(), static_cast<std::size_t>(path.size()) + 1);
         return 1;

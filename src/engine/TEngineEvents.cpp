@@ -149,7 +149,7 @@ int TEngineEvents::RomFile(char* buffer)
         std::lock_guard lock(FMutex);
         FLastRomFile = EngineText(buffer);
     }
-    FEngine.SetInfoStr(M1_SET_ROM_PATH, buffer);
+    FEngine.AnswerRomPath(buffer);
     return found;
 }
 
@@ -158,7 +158,7 @@ void TEngineEvents::WavPath(char* buffer)
     if (!buffer)
         return;
     const QString note = FWavNaming ? FWavNaming->WriteWavPath(buffer) : QString();
-    FEngine.SetInfoStr(M1_SET_WAV_PATH, buffer);
+    FEngine.AnswerWavPath(buffer);
     if (note.isEmpty())
         return;
     if (OnGuiThread())

@@ -7,7 +7,7 @@ class TWavNaming
 {
 public:
     virtual ~TWavNaming() = default;
-    // Writes the full path, zero-terminated and at most M1SND_PATH_BUFFER_SIZE bytes, into buffer.
+    // Writes the full path, zero-terminated and at most EnginePathBufferSize bytes, into buffer.
     // Returns a note for the user about the name (empty when there is nothing to say), shown where
     // the player shows its warnings. Runs on the thread that delivers event 11.
     virtual QString WriteWavPath(char* buffer) = 0;

@@ -1,8 +1,6 @@
 // BuildMixerRows: asking the engine for the channels and applying the default and saved levels.
 #include "MixerRows.h"
 
-#include "m1snd.h"
-
 #include <algorithm>
 
 namespace {
@@ -28,17 +26,16 @@ void BuildMixerRows(TEngine& engine, const TMixerGame& game, TMixerState& state)
     if (game.Index == -1)
         return;
 
-    const int streams = std::min(engine.GetInfoInt(M1_INT_NUM_STREAMS, game.Index), MaxStream + 1);
+    const int streams = std::min(engine.NumStreams(game.Index), MaxStream + 1);
     for (int s = 0; s < streams && int(rows.size()) < MaxMixerRows; ++s) {
-        const int channels = std::min(engine.GetInfoInt(M1_INT_NUM_CHANNELS, s), MaxChannel + 1);
+        const int channels = std::min(engine.NumChannels(s), MaxChannel + 1);
         for (int c = 0; c < channels && int(rows.size()) < MaxMixerRows; ++c) {
-            const int address = s * 65536 + c;
             TMixer row;
             row.Stream = s;
             row.Channel = c;
-            row.Name = engine.GetInfoStr(M1_STR_CHANNEL_NAME, address);
+            row.Name = engine.ChannelName(s, c);
             // The window's slider cannot show anything outside the engine's level range.
-            row.DefLev = std::clamp(engine.GetInfoInt(M1_INT_DEFAULT_LEVEL, address), 0, 255);
+            row.DefLev = std::clamp(engine.DefaultLevel(s, c), 0, 255);
             row.Level = row.DefLev;
             row.Enabled = true;
             rows.push_back(row);
@@ -64,5 +61,5 @@ void BuildMixerRows(TEngine& engine, const TMixerGame& game, TMixerState& state)
     }
 
     for (const TMixer& row : rows)
-        engine.SetInfoInt(M1_SET_CHANNEL_LEVEL, row.Stream, row.Channel, row.Enabled ? row.Level : 0);
+        engine.SetChannelLevel(row.Stream, row.Channel, row.Enabled ? row.Level : 0);
 }

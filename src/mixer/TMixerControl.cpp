@@ -3,8 +3,6 @@
 
 #include "MixerRows.h"
 
-#include "m1snd.h"
-
 TMixerControl::TMixerControl(TMixerState& state, TEngine& engine) : FState(state), FEngine(engine) {}
 
 void TMixerControl::ResetRows(const TMixerGame& game)
@@ -16,7 +14,7 @@ void TMixerControl::ResetRows(const TMixerGame& game)
 
 void TMixerControl::SendLevel(const TMixer& row, int level)
 {
-    FEngine.SetInfoInt(M1_SET_CHANNEL_LEVEL, row.Stream, row.Channel, level);
+    FEngine.SetChannelLevel(row.Stream, row.Channel, level);
 }
 
 void TMixerControl::ChangeLevel(int row, int level)

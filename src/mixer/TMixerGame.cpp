@@ -2,7 +2,6 @@
 #include "TMixerGame.h"
 
 #include "TEngine.h"
-#include "m1snd.h"
 
 TMixerGame MixerGameOf(TEngine& engine, int index)
 {
@@ -10,7 +9,8 @@ TMixerGame MixerGameOf(TEngine& engine, int index)
     if (index < 0)
         return game;
     game.Index = index;
-    game.RomName = engine.GetInfoStr(M1_STR_ROM_NAME, index);
-    game.System = engine.GetInfoStr(M1_STR_SYSTEM, engine.GetInfoInt(M1_INT_BOARD, index));
+    const TEngineGame info = engine.GameInfo(index);
+    game.RomName = info.RomName;
+    game.System = info.System;
     return game;
 }

@@ -1,8 +1,6 @@
 // TGameLoader: the steps of a game load in their fixed order.
 #include "TGameLoader.h"
 
-#include "m1snd.h"
-
 TGameLoader::TGameLoader(const TGameLoaderContext& context)
     : FState(context.State), FSettings(context.Settings), FEngine(context.Engine), FMeter(context.Meter),
       FLevels(context.Levels), FRomList(context.RomList), FMixerFiles(context.MixerFiles),
@@ -54,7 +52,7 @@ void TGameLoader::LoadGame(const TMixerGame& previous)
     // the WAV file.
     if (FState.WavLogging) {
         FWindow.ShowWavLogging(false);
-        FEngine.SetOption(M1_OPT_WAV_LOG, 0);
+        FEngine.SetWavLog(false);
         FState.WavLogging = false;
     }
 
@@ -67,20 +65,20 @@ void TGameLoader::LoadGame(const TMixerGame& previous)
     TakeDisplayTexts(rom);
 
     FState.ListFixedVolume = -1;
-    FState.DefaultSong = FEngine.GetInfoInt(M1_INT_DEFAULT_SONG, game);
+    FState.DefaultSong = FEngine.GameInfo(game).DefaultSong;
 
     // The reader may change DefaultSong, SongMax and ListFixedVolume.
     FState.HasList = FWindows.LoadTrackList(rom.RomName);
     FPlayer.SetListMode(FState.HasList);
 
-    FEngine.SetOption(M1_OPT_FIXED_VOLUME, FState.ListFixedVolume == -1 ? 100 : FState.ListFixedVolume);
+    FEngine.SetFixedVolume(FState.ListFixedVolume == -1 ? 100 : FState.ListFixedVolume);
 
     if (FState.ListFixedVolume != -1 && FSettings.UseFixedVolume)
         FPlayer.SetNormalize(false);
     else
         FPlayer.SetNormalize(FSettings.Normalize);
 
-    FEngine.SetOption(M1_OPT_START_SONG, FState.DefaultSong);
+    FEngine.SetStartSong(FState.DefaultSong);
     FState.CurSong = FState.DefaultSong;
     if (FState.HasList) {
         FState.CurListIndex = FPlayer.FindEntry(FState.CurSong);
@@ -93,12 +91,12 @@ void TGameLoader::LoadGame(const TMixerGame& previous)
     FState.IdleOn.store(false);
     FWindow.ProcessMessages();
     FWindows.StopTimer1();
-    FEngine.SetOption(M1_OPT_KEEP_NORMALIZE, 0);
-    FEngine.Run(M1_CMD_RESUME, 0);
+    FEngine.SetKeepNormalize(false);
+    FEngine.Resume();
     FState.IsPaused = false;
     FState.Loading = true;
 
-    FEngine.Run(M1_CMD_LOAD_GAME, game);
+    FEngine.LoadGame(game);
     // A failure reported from another thread during the command is still queued: its work sets
     // CurGame to -1, which the test below must see.
     FEvents.RunQueuedEvents();
@@ -106,9 +104,9 @@ void TGameLoader::LoadGame(const TMixerGame& previous)
     if (FState.CurGame == -1)
         return;
     if (FState.SongMax == -1)
-        FState.SongMax = FEngine.GetInfoInt(M1_INT_MAX_SONG, 0);
+        FState.SongMax = FEngine.MaxSong();
     if (!FSettings.ResetNormalize)
-        FEngine.SetOption(M1_OPT_KEEP_NORMALIZE, 1);
+        FEngine.SetKeepNormalize(true);
     FWindows.ResetMixer(MixerGameOf(FEngine, game));
     ++rom.NumPlay;
 }

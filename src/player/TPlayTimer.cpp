@@ -2,7 +2,6 @@
 #include "TPlayTimer.h"
 
 #include "PlayerTexts.h"
-#include "m1snd.h"
 
 #include <cmath>
 #include <cstdint>
@@ -62,7 +61,7 @@ void TPlayTimer::Timer1Timer()
 
     if (++FState.GainTicks >= GainReadTicks) {
         if (FState.NormalizeActive) {
-            const int gain = FEngine.GetInfoInt(M1_INT_NORMALIZE_GAIN, 0);
+            const int gain = FEngine.NormalizeGain();
             if (gain != FState.NormGain) {
                 FState.NormGain = gain;
                 FTrackList.SetGainLabel(TimerGainLabel(gain));
@@ -101,12 +100,12 @@ void TPlayTimer::Fade()
         const int length = FState.SongFadeLength != 0 ? FState.SongFadeLength : FSettings.FadeOutLength;
         FadeStep(elapsed, FState.SongPlayTime, length);
     } else if (FState.SongFadeOut == foNo && FState.ListMode) {
-        FEngine.SetOption(M1_OPT_FADE_VOLUME, 100);
+        FEngine.SetFadeVolume(100);
     } else if (FSettings.DefaultFadeOut && FSettings.AutoMoveOn && FSettings.UseDefaultTime &&
                FState.SongPlayTime == 0) {
         FadeStep(elapsed, FSettings.DefaultPlayTime, FSettings.FadeOutLength);
     } else {
-        FEngine.SetOption(M1_OPT_FADE_VOLUME, 100);
+        FEngine.SetFadeVolume(100);
     }
 }
 
@@ -131,5 +130,5 @@ void TPlayTimer::FadeStep(int e, int end, int length)
 {
     const int volume = FadeVolume(e, end, length);
     if (volume >= 0)
-        FEngine.SetOption(M1_OPT_FADE_VOLUME, volume);
+        FEngine.SetFadeVolume(volume);
 }

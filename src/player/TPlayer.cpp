@@ -3,7 +3,6 @@
 
 #include "PlayTime.h"
 #include "PlayerTexts.h"
-#include "m1snd.h"
 
 #include <algorithm>
 
@@ -69,9 +68,9 @@ void TPlayer::StartSong(int song)
     // The engine asks for the WAV file's name while it starts the song, and the name carries the
     // song's number: CurSong is the new song before the command, not after it.
     FState.CurSong = song;
-    FEngine.Run(M1_CMD_START_SONG, song);
+    FEngine.StartSong(song);
     if (FState.IsPaused)
-        FEngine.Run(M1_CMD_RESUME, 0);
+        FEngine.Resume();
     FState.IsPaused = false;
     ResetPlayTime();
     SetPlaying();
@@ -90,9 +89,9 @@ void TPlayer::btnPlayClick()
     } else {
         ResetPlayTime();
         FDisplay.RestartSongRow();
-        FEngine.Run(M1_CMD_START_SONG, FState.CurSong);
+        FEngine.StartSong(FState.CurSong);
     }
-    FEngine.Run(M1_CMD_RESUME, 0);
+    FEngine.Resume();
     FState.IsPaused = false;
     SetPlaying();
     MakeVisible(FState.CurListIndex);
@@ -104,14 +103,14 @@ void TPlayer::btnPauseClick()
     if (!FState.IsPlaying)
         return;
     if (!FState.IsPaused) {
-        FEngine.Run(M1_CMD_STOP, 0);
+        FEngine.Stop();
         FState.PauseTick = FClock.Now();
         FState.PauseBlink = 0;
         FState.IsPaused = true;
         FState.StatusIcon = siPaused;
         FMeter.ClearVURing();
     } else {
-        FEngine.Run(M1_CMD_RESUME, 0);
+        FEngine.Resume();
         FState.StartTick += FClock.Now() - FState.PauseTick;
         FState.IsPaused = false;
         SetPlaying();
@@ -122,9 +121,9 @@ void TPlayer::StopPlayback()
 {
     if (FState.WavLogging && FState.IsPlaying && !FState.IsPaused) {
         // Restarting the song with logging off closes the WAV file; logging stays armed for the next.
-        FEngine.SetOption(M1_OPT_WAV_LOG, 0);
-        FEngine.Run(M1_CMD_START_SONG, FState.CurSong);
-        FEngine.SetOption(M1_OPT_WAV_LOG, 1);
+        FEngine.SetWavLog(false);
+        FEngine.StartSong(FState.CurSong);
+        FEngine.SetWavLog(true);
     }
     if (FState.IsPlaying) {
         FState.IsPaused = true;
@@ -134,20 +133,20 @@ void TPlayer::StopPlayback()
     }
     FWindow.ModifyTrayIcon(IdleTrayTip);
     ResetPlayTime();
-    FEngine.Run(M1_CMD_STOP, 0);
+    FEngine.Stop();
 }
 
 void TPlayer::btnRecClick(bool down)
 {
     if (down) {
         StopPlayback();
-        FEngine.SetOption(M1_OPT_WAV_LOG, 1);
+        FEngine.SetWavLog(true);
         FState.WavLogging = true;
     } else {
-        FEngine.SetOption(M1_OPT_WAV_LOG, 0);
+        FEngine.SetWavLog(false);
         // Restarting the song with logging off closes its file before the player stops.
         if (FState.IsPlaying)
-            FEngine.Run(M1_CMD_START_SONG, FState.CurSong);
+            FEngine.StartSong(FState.CurSong);
         FState.WavLogging = false;
         StopPlayback();
     }
@@ -266,7 +265,7 @@ void TPlayer::ShowSongName(int songNo)
 void TPlayer::SetNormalize(bool on)
 {
     FState.NormalizeActive = on;
-    FEngine.SetOption(M1_OPT_NORMALIZE, on ? 1 : 0);
+    FEngine.SetNormalize(on);
     FTrackList.SetGainLabel(on ? NormalizeGainLabel(FState.NormGain)
                                : FixedVolumeLabel(FState.ListFixedVolume));
 }

@@ -2,7 +2,6 @@
 #include "TTrackListControl.h"
 
 #include "PlayerTexts.h"
-#include "m1snd.h"
 
 TTrackListControl::TTrackListControl(TPlayerState& state, TEngine& engine, TPlayer& player,
                                      TGameWindows& windows, TTrackListPanel& trackList,
@@ -53,8 +52,8 @@ void TTrackListControl::btnReloadClick()
     FWindows.SelectTrackListRow(FState.CurListIndex);
 
     if (FState.SongMax == -1)
-        FState.SongMax = FEngine.GetInfoInt(M1_INT_MAX_SONG, 0);
-    FEngine.SetOption(M1_OPT_FIXED_VOLUME, FState.ListFixedVolume == -1 ? 100 : FState.ListFixedVolume);
+        FState.SongMax = FEngine.MaxSong();
+    FEngine.SetFixedVolume(FState.ListFixedVolume == -1 ? 100 : FState.ListFixedVolume);
     if (!FState.NormalizeActive)
         FTrackList.SetGainLabel(FixedVolumeLabel(FState.ListFixedVolume));
     FTrackList.RepaintList();

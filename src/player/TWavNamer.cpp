@@ -2,7 +2,6 @@
 #include "TWavNamer.h"
 
 #include "WavFileName.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +23,7 @@ QString TWavNamer::NextWavPath()
 
 QString TWavNamer::NextWavName()
 {
-    const int game = FEngine.GetInfoInt(M1_INT_CUR_GAME, 0);
+    const int game = FEngine.CurGame();
     QString name;
     if (FSettings.UserWavFileName && FState.HasList) {
         TWavNameFields fields;
@@ -38,7 +37,7 @@ QString TWavNamer::NextWavName()
         fields.TrackList = &FState.TrackList;
         name = SchemeWavName(FSettings.WavFileNameFormat, fields);
     } else {
-        name = FixedWavName(FEngine.GetInfoStr(M1_STR_ROM_NAME, game), FState.CurSong);
+        name = FixedWavName(FEngine.GameInfo(game).RomName, FState.CurSong);
     }
     return name;
 }
@@ -90,7 +89,7 @@ QString TWavNamer::WriteWavPath(char* buffer)
     }
     const QByteArray bytes = QFile::encodeName(path);
     // A path too long for the engine's buffer is no name at all: the engine then says so and plays on.
-    if (bytes.size() >= M1SND_PATH_BUFFER_SIZE) {
+    if (bytes.size() >= static_cast<qsizetype>(EnginePathBufferSize)) {
         ForgetUnusedClaim();
         buffer[0] = 0;
         return QString();

@@ -14,7 +14,6 @@
 #include "TOstrelApp.h"
 #include "TWindowHost.h"
 #include "TestWait.h"
-#include "m1snd.h"
 
 #include <QAction>
 #include <QDir>
@@ -108,8 +107,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("MAIN_X:=200\r\nMAIN_Y:=120\r\n" + ini);
         file.close();
-        FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
-        FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("demo"));
+        FEngine.SetNumGames(1);
+        FEngine.Game(0).RomName = QStringLiteral("demo");
         FProgram.emplace(FEngine, FAppDir, PreReadAllowMultiInstance(FAppDir, TCodePage::Western));
         FProgram->Form1.show();
         ASSERT_TRUE(WaitUntil([this] { return FProgram->Host->Timer1().isActive(); }, DesktopTimeoutMs));
@@ -211,13 +210,13 @@ TEST_F(DesktopWindowTest, TrayDoubleClickAfterPlayRestoresEverything)
         ClickTrayIcon(3, 1);
         ASSERT_TRUE(WaitUntil([&] { return menu->isVisible() && play->isEnabled(); }, DesktopTimeoutMs))
             << "menu " << round << ": " << Describe();
-        const int starts = FEngine.CountRun(M1_CMD_START_SONG);
+        const int starts = FEngine.Count(QStringLiteral("StartSong"));
         const QPoint at = menu->mapToGlobal(menu->actionGeometry(play).center());
         Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                  QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(
-            WaitUntil([&] { return !menu->isVisible() && FEngine.CountRun(M1_CMD_START_SONG) > starts; },
-                      DesktopTimeoutMs))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !menu->isVisible() && FEngine.Count(QStringLiteral("StartSong")) > starts; },
+            DesktopTimeoutMs))
             << "play " << round << ": " << Describe();
         ASSERT_TRUE(FProgram->Form1.TrayIconShown()) << "round " << round << ": " << Describe();
 

@@ -3,7 +3,6 @@
 #include "RomStatusFile.h"
 #include "TFakeEngine.h"
 #include "TOstrelApp.h"
-#include "m1snd.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,15 +23,15 @@ protected:
     void SetUp() override
     {
         // Two games; game 0 has one stream of two channels at level 100.
-        Engine.SetInt(M1_INT_NUM_GAMES, 0, 2);
+        Engine.SetNumGames(2);
         for (int i = 0; i < 2; ++i) {
-            Engine.SetStr(M1_STR_ROM_NAME, i, QStringLiteral("game%1").arg(i));
-            Engine.SetStr(M1_STR_TITLE, i, QStringLiteral("Game %1").arg(i));
+            Engine.Game(i).RomName = QStringLiteral("game%1").arg(i);
+            Engine.Game(i).Title = QStringLiteral("Game %1").arg(i);
         }
-        Engine.SetInt(M1_INT_NUM_STREAMS, 0, 1);
-        Engine.SetInt(M1_INT_NUM_CHANNELS, 0, 2);
-        Engine.SetInt(M1_INT_DEFAULT_LEVEL, 0, 100);
-        Engine.SetInt(M1_INT_DEFAULT_LEVEL, 1, 100);
+        Engine.SetNumStreams(0, 1);
+        Engine.SetNumChannels(0, 2);
+        Engine.SetDefaultLevel(0, 0, 100);
+        Engine.SetDefaultLevel(0, 1, 100);
         App.emplace(Engine, AppDir);
         App->FormCreate({0, 0, 388, 198, 400, 230}, false);
         App->StartKeepingFiles();

@@ -13,7 +13,6 @@
 #include "TOstrelApp.h"
 #include "TWindowHost.h"
 #include "TestWait.h"
-#include "m1snd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,10 +126,9 @@ TEST_F(OptionsHostTest, OkAppliesToThePlayerTheDisplayAndTheEngine)
     EXPECT_FALSE(FProgram->App.Player.NormalizeActive);
     EXPECT_TRUE(FProgram->App.Settings.Hexadecimal);
     EXPECT_EQ(FProgram->App.Settings.SampleRate, 22050);
-    const std::vector<TEngineCall> options = FEngine.CallsOf(QStringLiteral("SetOption"));
-    const std::vector<TEngineCall> expected{{"SetOption", M1_OPT_STEREO_MIX, 0, 0, 0, {}},
-                                            {"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}},
-                                            {"SetOption", M1_OPT_KEEP_NORMALIZE, 1, 0, 0, {}}};
+    const std::vector<TEngineCall> options = FEngine.OptionCalls();
+    const std::vector<TEngineCall> expected{
+        {"SetStereoMix", 0, 0, 0, {}}, {"SetNormalize", 0, 0, 0, {}}, {"SetKeepNormalize", 1, 0, 0, {}}};
     EXPECT_EQ(options, expected);
 }
 
@@ -157,7 +155,7 @@ TEST_F(OptionsHostTest, CancelReturnsFalseAndChangesNothing)
     FEngine.Clear();
     EXPECT_FALSE(ShowModal([this] { Child<QCheckBox>("CheckBox3")->setChecked(false); }, "BitBtn2"));
     EXPECT_TRUE(FProgram->App.Settings.Peaks);
-    EXPECT_TRUE(FEngine.CallsOf(QStringLiteral("SetOption")).empty());
+    EXPECT_TRUE(FEngine.OptionCalls().empty());
     EXPECT_TRUE(FBoxes.isEmpty());
 }
 

@@ -8,7 +8,6 @@
 #include "TFakeEngine.h"
 #include "TFolderList.h"
 #include "TOptions.h"
-#include "m1snd.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +156,9 @@ TEST_F(OptionsTest, OkSendsStereoMixThenNormalizationReset)
             v.StereoMix = 40;
             v.ResetNormalize = reset;
         });
-        const std::vector<TEngineCall> expected{
-            {"SetOption", M1_OPT_STEREO_MIX, 40, 0, 0, {}},
-            {"SetOption", M1_OPT_KEEP_NORMALIZE, reset ? 0 : 1, 0, 0, {}}};
-        EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")), expected) << reset;
+        const std::vector<TEngineCall> expected{{"SetStereoMix", 40, 0, 0, {}},
+                                                {"SetKeepNormalize", reset ? 0 : 1, 0, 0, {}}};
+        EXPECT_EQ(FEngine.OptionCalls(), expected) << reset;
     }
 }
 

@@ -2,7 +2,6 @@
 #include "TFakeEngine.h"
 #include "TOstrelApp.h"
 #include "TestWait.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,15 +13,6 @@
 #include <unistd.h>
 
 namespace {
-std::vector<std::pair<int, int>> Options(const TFakeEngine& engine)
-{
-    std::vector<std::pair<int, int>> out;
-    for (const auto& c : engine.Calls())
-        if (c.Op == "SetOption")
-            out.emplace_back(c.A, c.B);
-    return out;
-}
-
 // The closing steps of the main window, in their order.
 bool CloseApp(TOstrelApp& app, QString* error)
 {
@@ -52,16 +42,12 @@ TEST(Startup, EngineGetsTheStoredOptionsInOrderAroundInit)
     app.FormCreate({10, 20, 388, 198, 400, 230}, false);
 
     const auto calls = engine.Calls();
-    ASSERT_GE(calls.size(), 10u);
-    const std::vector<std::pair<int, int>> before = {{4, -1}, {9, 100}, {7, 22050}, {0, 0},
-                                                     {2, 0},  {5, 0},   {11, 40}};
-    for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(calls[i].Op, "SetOption");
-        EXPECT_EQ(std::make_pair(calls[i].A, calls[i].B), before[i]) << i;
-    }
-    EXPECT_EQ(calls[7].Op, "Init");
-    EXPECT_EQ(std::make_pair(calls[8].A, calls[8].B), std::make_pair(8, 0)); // reset between songs
-    EXPECT_EQ(std::make_pair(calls[9].A, calls[9].B), std::make_pair(3, 1)); // normalisation on
+    ASSERT_GE(calls.size(), 7u);
+    const std::vector<TEngineCall> expected = {
+        {"SetFixedVolume", 100}, {"SetSampleRate", 22050}, {"SetWavLog", 0}, {"SetStereoMix", 40}, {"Init"},
+        {"SetKeepNormalize", 0}, // reset between songs
+        {"SetNormalize", 1}};
+    EXPECT_EQ(std::vector<TEngineCall>(calls.begin(), calls.begin() + 7), expected);
     EXPECT_TRUE(QDir(appDir + "lists").exists());
     EXPECT_EQ(app.ListDir, "lists/en/");
 }
@@ -81,8 +67,8 @@ TEST(Startup, DefaultsComeFromTheMainWindowAndTheLocale)
     EXPECT_EQ(app.Settings.ListWidth, 388);
     EXPECT_EQ(app.Settings.MixLeft, 100 + 400);
     EXPECT_EQ(app.Settings.MixTop, 50);
-    const auto options = Options(engine);
-    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(8, 1)), options.end());
+    const auto options = engine.OptionCalls();
+    EXPECT_NE(std::find(options.begin(), options.end(), TEngineCall{"SetKeepNormalize", 1}), options.end());
     EXPECT_EQ(app.Player.CurGame, -1);
     EXPECT_EQ(app.Player.StatusIcon, siStopped);
 }
@@ -95,7 +81,7 @@ TEST(Startup, CloseStopsSavesWaitsForTheIdleThreadThenShutsDown)
     TOstrelApp app(engine, appDir);
     app.FormCreate({0, 0, 388, 198, 400, 230}, false);
     app.StartIdleThread();
-    EXPECT_TRUE(WaitUntil([&engine] { return engine.CountRun(M1_CMD_IDLE) > 0; }));
+    EXPECT_TRUE(WaitUntil([&engine] { return engine.Count(QStringLiteral("Idle")) > 0; }));
 
     app.Settings.MainLeft = 321;
     QString error;
@@ -111,8 +97,7 @@ TEST(Startup, CloseStopsSavesWaitsForTheIdleThreadThenShutsDown)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().Op, "Shutdown");
     // Output stopped before anything else of the close; nothing reaches the engine after shutdown.
-    auto stop = std::find_if(calls.begin(), calls.end(),
-                             [](const TEngineCall& c) { return c.Op == "Run" && c.A == M1_CMD_STOP; });
+    auto stop = std::find_if(calls.begin(), calls.end(), [](const TEngineCall& c) { return c.Op == "Stop"; });
     ASSERT_NE(stop, calls.end());
     EXPECT_EQ(
         std::count_if(calls.begin(), calls.end(), [](const TEngineCall& c) { return c.Op == "Shutdown"; }),
@@ -189,8 +174,8 @@ TEST(Startup, BadSettingsLinesAreCollectedForOneWarning)
     EXPECT_EQ(app.SettingsLoad.Warnings[0].Line, 1);
     EXPECT_EQ(app.Settings.StereoMix, 30);
     // The engine still starts with what was read.
-    const auto options = Options(engine);
-    EXPECT_NE(std::find(options.begin(), options.end(), std::make_pair(11, 30)), options.end());
+    const auto options = engine.OptionCalls();
+    EXPECT_NE(std::find(options.begin(), options.end(), TEngineCall{"SetStereoMix", 30}), options.end());
 }
 
 TEST(Startup, CloseSavesTheLoadedGamesMixerUnlessALoadIsInProgress)
@@ -199,7 +184,7 @@ TEST(Startup, CloseSavesTheLoadedGamesMixerUnlessALoadIsInProgress)
         QTemporaryDir dir;
         const QString appDir = dir.path() + "/";
         TFakeEngine engine;
-        engine.SetStr(M1_STR_ROM_NAME, 0, "demo");
+        engine.Game(0).RomName = "demo";
         TOstrelApp app(engine, appDir);
         app.FormCreate({0, 0, 388, 198, 400, 230}, false);
         app.Player.CurGame = 0;
@@ -224,11 +209,11 @@ TEST(Startup, CatalogueIsBuiltAndJapaneseNamesAreRead)
     ASSERT_TRUE(QDir(appDir).mkpath("lists/jp"));
     WriteFile(appDir + "lists/jp/om1.txt", QString::fromUtf8("ostrun\tオストラン\r\n").toUtf8());
     TFakeEngine engine;
-    engine.SetInt(M1_INT_NUM_GAMES, 0, 2);
-    engine.SetStr(M1_STR_ROM_NAME, 0, "ostrun");
-    engine.SetStr(M1_STR_TITLE, 0, "Ostrel Run");
-    engine.SetStr(M1_STR_ROM_NAME, 1, "psgquest");
-    engine.SetStr(M1_STR_TITLE, 1, "PSG Quest");
+    engine.SetNumGames(2);
+    engine.Game(0).RomName = "ostrun";
+    engine.Game(0).Title = "Ostrel Run";
+    engine.Game(1).RomName = "psgquest";
+    engine.Game(1).Title = "PSG Quest";
     TOstrelApp app(engine, appDir);
     app.FormCreate({0, 0, 388, 198, 400, 230}, true);
     ASSERT_EQ(app.Catalog.NumGames, 2);

@@ -18,7 +18,6 @@
 #include "TWindowHost.h"
 #include "TestWait.h"
 #include "TrackListLoader.h"
-#include "m1snd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,7 +115,7 @@ TEST_F(WindowHostTest, ShowStartsTheServiceAndCloseEndsItInOrder)
     EXPECT_TRUE(FProgram->Form2.isVisible());
     EXPECT_FALSE(FProgram->Form6.isVisible());
     EXPECT_TRUE(FProgram->App.ThreadOn());
-    EXPECT_TRUE(WaitUntil([this] { return FEngine.CountRun(M1_CMD_IDLE) > 0; }));
+    EXPECT_TRUE(WaitUntil([this] { return FEngine.Count(QStringLiteral("Idle")) > 0; }));
 
     FProgram->Form1.close();
     EXPECT_FALSE(FProgram->Host->Timer1().isActive());
@@ -178,8 +177,7 @@ TEST_F(WindowHostTest, DisplayClicksChangeTheSettingsThatAreSaved)
 
     ClickPanel(PanelLayout::NormIconRect);
     EXPECT_FALSE(FProgram->App.Player.NormalizeActive);
-    EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
-              (TEngineCall{"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}}));
+    EXPECT_EQ(FEngine.OptionCalls().back(), (TEngineCall{"SetNormalize", 0, 0, 0, {}}));
     ClickPanel(PanelLayout::NumberRect);
     EXPECT_TRUE(FProgram->App.Settings.Hexadecimal);
     ClickPanel(PanelLayout::NextIconRect);
@@ -209,12 +207,11 @@ TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
     for (const QByteArray& line : kept)
         ini += line;
     // The ROM Browser keeps SELECT only for a game the catalogue knows.
-    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
-    FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("demo"));
+    FEngine.SetNumGames(1);
+    FEngine.Game(0).RomName = QStringLiteral("demo");
     Start(ini);
     // Normalisation ends up off in the engine, and the NORM icon shows it off.
-    EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
-              (TEngineCall{"SetOption", M1_OPT_NORMALIZE, 0, 0, 0, {}}));
+    EXPECT_EQ(FEngine.OptionCalls().back(), (TEngineCall{"SetNormalize", 0, 0, 0, {}}));
     EXPECT_FALSE(FProgram->App.Player.NormalizeActive);
     Show();
     FProgram->Form1.close();
@@ -227,9 +224,9 @@ TEST_F(WindowHostTest, SettingsNotOwnedByAWindowYetSurviveARun)
 // status file read at the start is written again when the windows go.
 TEST_F(WindowHostTest, TheLoadKeyPicksAGameAndTheRomStatesSurviveARestart)
 {
-    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 2);
-    FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("alpha"));
-    FEngine.SetStr(M1_STR_ROM_NAME, 1, QStringLiteral("beta"));
+    FEngine.SetNumGames(2);
+    FEngine.Game(0).RomName = QStringLiteral("alpha");
+    FEngine.Game(1).RomName = QStringLiteral("beta");
     WriteFile(FDir.path() + QStringLiteral("/romstatus.ini"), "alpha:=31\r\nbeta:=2\r\n");
     Start("SELECT:=beta\r\n");
     EXPECT_EQ(FProgram->App.Catalog.RomList[0].NumPlay, 3);
@@ -248,7 +245,7 @@ TEST_F(WindowHostTest, TheLoadKeyPicksAGameAndTheRomStatesSurviveARestart)
     EXPECT_EQ(FProgram->App.Player.CurGame, 1);
     // The choice is loaded: the display names the game and the engine was asked for it.
     EXPECT_EQ(FProgram->App.Player.Texts.InfoFile, QStringLiteral("beta"));
-    EXPECT_EQ(FEngine.CountRun(M1_CMD_LOAD_GAME), 1);
+    EXPECT_EQ(FEngine.Count(QStringLiteral("LoadGame")), 1);
 
     FProgram->App.Catalog.RomList[1].NumPlay = 5;
     FProgram->Form1.close();
@@ -265,12 +262,12 @@ TEST_F(WindowHostTest, TheLoadKeyPicksAGameAndTheRomStatesSurviveARestart)
 // the reload back until it closes, and after the program's end nothing is read.
 TEST_F(WindowHostTest, AReportedCatalogueChangeWaitsForDialogsButNotForTheBrowser)
 {
-    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
-    FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("alpha"));
+    FEngine.SetNumGames(1);
+    FEngine.Game(0).RomName = QStringLiteral("alpha");
     Start(QByteArray());
     Show();
-    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 2);
-    FEngine.SetStr(M1_STR_ROM_NAME, 1, QStringLiteral("beta"));
+    FEngine.SetNumGames(2);
+    FEngine.Game(1).RomName = QStringLiteral("beta");
 
     QMessageBox box(QMessageBox::Information, QStringLiteral("Box"), QStringLiteral("A box"), QMessageBox::Ok,
                     &FProgram->Form1);
@@ -279,14 +276,14 @@ TEST_F(WindowHostTest, AReportedCatalogueChangeWaitsForDialogsButNotForTheBrowse
     ASSERT_EQ(QApplication::activeModalWidget(), &box);
     FProgram->Host->CatalogueFilesChanged();
     EXPECT_EQ(FProgram->App.Catalog.NumGames, 1);
-    EXPECT_EQ(FEngine.CountRun(M1_CMD_RELOAD_CATALOGUE), 0);
+    EXPECT_EQ(FEngine.Count(QStringLiteral("ReloadCatalogue")), 0);
     box.hide();
     ASSERT_TRUE(WaitUntil([this] { return FProgram->App.Catalog.NumGames == 2; }));
     EXPECT_GE(FProgram->Form3.Browser().FindRomName(QStringLiteral("beta")), 0);
-    EXPECT_EQ(FEngine.CountRun(M1_CMD_RELOAD_CATALOGUE), 1);
+    EXPECT_EQ(FEngine.Count(QStringLiteral("ReloadCatalogue")), 1);
 
-    FEngine.SetInt(M1_INT_NUM_GAMES, 0, 3);
-    FEngine.SetStr(M1_STR_ROM_NAME, 2, QStringLiteral("gamma"));
+    FEngine.SetNumGames(3);
+    FEngine.Game(2).RomName = QStringLiteral("gamma");
     FProgram->Form3.setWindowModality(Qt::ApplicationModal);
     FProgram->Form3.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &FProgram->Form3);
@@ -298,7 +295,7 @@ TEST_F(WindowHostTest, AReportedCatalogueChangeWaitsForDialogsButNotForTheBrowse
     FProgram->Form1.close();
     FProgram->Host->CatalogueFilesChanged();
     QCoreApplication::processEvents();
-    EXPECT_EQ(FEngine.CountRun(M1_CMD_RELOAD_CATALOGUE), 2);
+    EXPECT_EQ(FEngine.Count(QStringLiteral("ReloadCatalogue")), 2);
 }
 
 TEST_F(WindowHostTest, CtrlWMinimisesTheApplicationWithItsToolWindows)
@@ -343,8 +340,7 @@ TEST_F(WindowHostTest, ButtonsFollowThePlayerAndActOnIt)
     EXPECT_TRUE(rec->isChecked());
     EXPECT_TRUE(FProgram->App.Player.WavLogging);
     EXPECT_EQ(FProgram->Form1.windowTitle(), InstanceName + QStringLiteral(" - [Wave Logging]"));
-    EXPECT_EQ(FEngine.CallsOf(QStringLiteral("SetOption")).back(),
-              (TEngineCall{"SetOption", M1_OPT_WAV_LOG, 1, 0, 0, {}}));
+    EXPECT_EQ(FEngine.OptionCalls().back(), (TEngineCall{"SetWavLog", 1, 0, 0, {}}));
     // A load raises the button with logging off.
     FProgram->Host->ShowWavLogging(false);
     EXPECT_FALSE(rec->isChecked());
@@ -570,8 +566,8 @@ class TrackListHostTest : public WindowHostTest
 protected:
     void SetUp() override
     {
-        FEngine.SetInt(M1_INT_NUM_GAMES, 0, 1);
-        FEngine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("demo"));
+        FEngine.SetNumGames(1);
+        FEngine.Game(0).RomName = QStringLiteral("demo");
         Start("LIST:=ON\r\n");
         Show();
         WriteList("$main\r\nStage 1\r\n#001 Opening\r\n#2 Boss\r\n#7 Seven\r\n$end\r\n");
@@ -597,9 +593,8 @@ protected:
     std::vector<int> SongsStarted() const
     {
         std::vector<int> songs;
-        for (const TEngineCall& call : FEngine.CallsOf(QStringLiteral("Run")))
-            if (call.A == M1_CMD_START_SONG)
-                songs.push_back(call.B);
+        for (const TEngineCall& call : FEngine.CallsOf(QStringLiteral("StartSong")))
+            songs.push_back(call.A);
         return songs;
     }
 };

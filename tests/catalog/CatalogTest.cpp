@@ -3,7 +3,6 @@
 #include "GameNamesFile.h"
 #include "TFakeEngine.h"
 #include "ZipFixture.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,16 +32,15 @@ TCatalog CatalogOf(const QStringList& names)
 TEST(BuildRomList, AsksTheEngineInOrderAndFillsEveryField)
 {
     TFakeEngine engine;
-    engine.SetInt(M1_INT_NUM_GAMES, 0, 2);
+    engine.SetNumGames(2);
     for (int i = 0; i < 2; ++i) {
-        engine.SetInt(M1_INT_BOARD, i, 10 + i);
-        engine.SetStr(M1_STR_ROM_NAME, i, QStringLiteral("set%1").arg(i));
-        engine.SetStr(M1_STR_PARENT, i, QStringLiteral("parent%1").arg(i));
-        engine.SetStr(M1_STR_TITLE, i, QStringLiteral("Title %1").arg(i));
-        engine.SetStr(M1_STR_YEAR, i, QStringLiteral("199%1").arg(i));
-        engine.SetStr(M1_STR_MAKER, i, QStringLiteral("Data East Corporation"));
-        engine.SetStr(M1_STR_SYSTEM, 10 + i, QStringLiteral("System %1").arg(i));
-        engine.SetStr(M1_STR_HARDWARE, 10 + i, QStringLiteral("YM2151"));
+        engine.Game(i).RomName = QStringLiteral("set%1").arg(i);
+        engine.Game(i).Parent = QStringLiteral("parent%1").arg(i);
+        engine.Game(i).Title = QStringLiteral("Title %1").arg(i);
+        engine.Game(i).Year = QStringLiteral("199%1").arg(i);
+        engine.Game(i).Maker = QStringLiteral("Data East Corporation");
+        engine.Game(i).System = QStringLiteral("System %1").arg(i);
+        engine.Game(i).Hardware = QStringLiteral("YM2151");
     }
     engine.RecordGetters = true;
 
@@ -65,30 +63,15 @@ TEST(BuildRomList, AsksTheEngineInOrderAndFillsEveryField)
     EXPECT_EQ(rom.Idx, 1);
     EXPECT_EQ(rom.NumPlay, 0);
 
-    // The engine is asked in the documented order: board first, then the texts, the title twice.
-    std::vector<std::pair<QString, std::pair<int, int>>> expected = {{"GetInfoInt", {M1_INT_NUM_GAMES, 0}}};
-    for (int i = 0; i < 2; ++i) {
-        expected.push_back({"GetInfoInt", {M1_INT_BOARD, i}});
-        for (int code : {M1_STR_ROM_NAME, M1_STR_PARENT, M1_STR_TITLE, M1_STR_YEAR, M1_STR_MAKER})
-            expected.push_back({"GetInfoStr", {code, i}});
-        expected.push_back({"GetInfoStr", {M1_STR_SYSTEM, 10 + i}});
-        expected.push_back({"GetInfoStr", {M1_STR_HARDWARE, 10 + i}});
-        expected.push_back({"GetInfoStr", {M1_STR_TITLE, i}});
-    }
-    const std::vector<TEngineCall> calls = engine.Calls();
-    ASSERT_EQ(calls.size(), expected.size());
-    for (size_t k = 0; k < calls.size(); ++k) {
-        EXPECT_EQ(calls[k].Op, expected[k].first) << k;
-        EXPECT_EQ(calls[k].A, expected[k].second.first) << k;
-        EXPECT_EQ(calls[k].B, expected[k].second.second) << k;
-    }
+    // The count first, then each game once, in order.
+    EXPECT_EQ(engine.Calls(), (std::vector<TEngineCall>{{"NumGames"}, {"GameInfo", 0}, {"GameInfo", 1}}));
 }
 
 TEST(BuildRomList, NoGamesOrANegativeCountGiveAnEmptyCatalogue)
 {
     for (int count : {0, -5}) {
         TFakeEngine engine;
-        engine.SetInt(M1_INT_NUM_GAMES, 0, count);
+        engine.SetNumGames(count);
         TCatalog catalog;
         catalog.RomList.resize(3);
         BuildRomList(engine, catalog);

@@ -6,7 +6,6 @@
 #include "TRomRescan.h"
 #include "TZipDirectory.h"
 #include "ZipFixture.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,7 +183,7 @@ TEST_F(RomAuditTest, AuditStates)
         {"damagedclone", "good", {{"a.bin", crcA}, {"b.bin", crcB}}},  // 13 own ZIP damaged
         {"parentonly", "", {{"a.bin", crcA}}},                         // 14 Master set, no parent flag
     });
-    FEngine.SetStr(M1_STR_PARENT, 14, QStringLiteral("good"));
+    FEngine.Game(14).Parent = QStringLiteral("good");
     BuildRomList(FEngine, FCatalog);
 
     ASSERT_TRUE(WriteZip(FRoms + QStringLiteral("/good.zip"), {{"a.bin", DataA}, {"b.bin", DataB}}));
@@ -220,11 +219,8 @@ TEST_F(RomAuditTest, ParentIsOpenedOnlyWhileFilesAreMissing)
     ASSERT_TRUE(WriteFile(FRoms + QStringLiteral("/parent.zip"), "not a zip"));
     FEngine.RecordGetters = true;
     EXPECT_EQ(Audit(0), 1);
-    // The file's name is asked only because its CRC-32 is 0 and no entry has CRC-32 0.
-    int nameQueries = 0;
-    for (const TEngineCall& call : FEngine.CallsOf("GetInfoStr"))
-        nameQueries += call.A == M1_STR_ROM_FILE_NAME ? 1 : 0;
-    EXPECT_EQ(nameQueries, 1);
+    // The one file is asked for once; its name serves when its CRC-32 is 0 and no entry has it.
+    EXPECT_EQ(FEngine.Count("RomFile"), 1);
 }
 
 TEST_F(RomAuditTest, QuickScanLooksForParentOrOwnZip)

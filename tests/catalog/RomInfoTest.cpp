@@ -3,7 +3,6 @@
 #include "Catalog.h"
 #include "TFakeEngine.h"
 #include "ZipFixture.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>

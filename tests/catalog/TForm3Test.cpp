@@ -9,7 +9,6 @@
 #include "TRomListView.h"
 #include "TestWait.h"
 #include "ZipFixture.h"
-#include "m1snd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +85,7 @@ protected:
             FCatalog.RomList.push_back(rom);
         }
         FCatalog.NumGames = static_cast<int>(FCatalog.RomList.size());
-        FEngine.SetStr(M1_STR_VERSION, 0, QStringLiteral("0.7.9a1"));
+        FEngine.SetVersion(QStringLiteral("0.7.9a1"));
     }
 
     void WriteStatusFile()
@@ -593,14 +592,14 @@ TEST(BrowserIcons, StateIconsDifferAndFillTheirPixels)
 class TGateEngine : public TFakeEngine
 {
 public:
-    int GetInfoInt(int code, int arg) override
+    TEngineGame GameInfo(int game) override
     {
-        if (code == M1_INT_HAS_PARENT && arg == GateGame) {
+        if (game == GateGame) {
             Reached.store(true);
             while (!Open.load())
                 QThread::msleep(1);
         }
-        return TFakeEngine::GetInfoInt(code, arg);
+        return TFakeEngine::GameInfo(game);
     }
     int GateGame = -1;
     std::atomic<bool> Reached{false};

@@ -2,7 +2,6 @@
 #include "ZipFixture.h"
 
 #include "TFakeEngine.h"
-#include "m1snd.h"
 
 #include <QFile>
 
@@ -62,20 +61,17 @@ std::uint32_t Crc32(const QByteArray& data)
 
 void ScriptGames(TFakeEngine& engine, const std::vector<TFakeGame>& games)
 {
-    engine.SetInt(M1_INT_NUM_GAMES, 0, static_cast<int>(games.size()));
+    engine.SetNumGames(static_cast<int>(games.size()));
     for (size_t g = 0; g < games.size(); ++g) {
         const int game = static_cast<int>(g);
         const TFakeGame& info = games[g];
-        engine.SetStr(M1_STR_ROM_NAME, game, info.RomName);
-        engine.SetStr(M1_STR_PARENT, game, info.Master);
-        engine.SetStr(M1_STR_TITLE, game, info.RomName + QStringLiteral(" title"));
-        engine.SetInt(M1_INT_HAS_PARENT, game, info.Master.isEmpty() ? 0 : 1);
-        engine.SetInt(M1_INT_NUM_ROMS, game, static_cast<int>(info.Roms.size()));
-        for (size_t j = 0; j < info.Roms.size(); ++j) {
-            const int arg = static_cast<int>(j) * 65536 + game;
-            engine.SetStr(M1_STR_ROM_FILE_NAME, arg, info.Roms[j].first);
-            engine.SetInt(M1_INT_ROM_CRC, arg, static_cast<int>(info.Roms[j].second));
-            engine.SetInt(M1_INT_ROM_SIZE, arg, 16);
-        }
+        engine.Game(game).RomName = info.RomName;
+        engine.Game(game).Parent = info.Master;
+        engine.Game(game).Title = info.RomName + QStringLiteral(" title");
+        engine.Game(game).HasParent = !info.Master.isEmpty();
+        engine.Game(game).NumRoms = static_cast<int>(info.Roms.size());
+        for (size_t j = 0; j < info.Roms.size(); ++j)
+            engine.SetRomFile(game, static_cast<int>(j),
+                              {info.Roms[j].first, static_cast<int>(info.Roms[j].second), 16});
     }
 }

@@ -4,8 +4,6 @@
 #include "TFakeEngine.h"
 #include "TMixerFiles.h"
 
-#include "m1snd.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,11 +52,11 @@ protected:
 TEST_F(MixerFilesTest, SavedLevelsComeBackAtTheNextLoad)
 {
     TFakeEngine engine;
-    engine.SetInt(M1_INT_NUM_STREAMS, FGame.Index, 2);
-    engine.SetInt(M1_INT_NUM_CHANNELS, 0, 3);
-    engine.SetInt(M1_INT_NUM_CHANNELS, 1, 1);
-    for (int a : {0, 1, 2, 65536})
-        engine.SetInt(M1_INT_DEFAULT_LEVEL, a, 100);
+    engine.SetNumStreams(FGame.Index, 2);
+    engine.SetNumChannels(0, 3);
+    engine.SetNumChannels(1, 1);
+    for (const auto& [stream, channel] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 0}})
+        engine.SetDefaultLevel(stream, channel, 100);
     WriteAll(FDir.path() + "/dummy", ""); // the folder itself does not exist yet
     FState.DefMixers = {{"CPS1", "", 0, 2, 80}};
 
@@ -79,12 +77,12 @@ TEST_F(MixerFilesTest, SavedLevelsComeBackAtTheNextLoad)
     engine.Clear();
     BuildMixerRows(engine, FGame, next);
     EXPECT_EQ(next.MixerRows, left);
-    const std::vector<TEngineCall> sent = engine.CallsOf("SetInfoInt");
+    const std::vector<TEngineCall> sent = engine.CallsOf("SetChannelLevel");
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0].D, 200);
-    EXPECT_EQ(sent[1].D, 0);
-    EXPECT_EQ(sent[2].D, 0);
-    EXPECT_EQ(sent[3].D, 0);
+    EXPECT_EQ(sent[0].C, 200);
+    EXPECT_EQ(sent[1].C, 0);
+    EXPECT_EQ(sent[2].C, 0);
+    EXPECT_EQ(sent[3].C, 0);
 }
 
 TEST_F(MixerFilesTest, AGameAtItsDefaultsHasNoFile)

@@ -3,8 +3,6 @@
 #include "MixerRows.h"
 #include "TFakeEngine.h"
 
-#include "m1snd.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,12 +10,12 @@ namespace {
 // A game with the given channel counts per stream; channel s,c is named "s.c" with level 100.
 void ScriptGame(TFakeEngine& engine, int game, const std::vector<int>& channels)
 {
-    engine.SetInt(M1_INT_NUM_STREAMS, game, int(channels.size()));
+    engine.SetNumStreams(game, int(channels.size()));
     for (int s = 0; s < int(channels.size()); ++s) {
-        engine.SetInt(M1_INT_NUM_CHANNELS, s, channels[s]);
+        engine.SetNumChannels(s, channels[s]);
         for (int c = 0; c < channels[s]; ++c) {
-            engine.SetInt(M1_INT_DEFAULT_LEVEL, s * 65536 + c, 100);
-            engine.SetStr(M1_STR_CHANNEL_NAME, s * 65536 + c, QStringLiteral("%1.%2").arg(s).arg(c));
+            engine.SetDefaultLevel(s, c, 100);
+            engine.SetChannelName(s, c, QStringLiteral("%1.%2").arg(s).arg(c));
         }
     }
 }
@@ -26,10 +24,8 @@ void ScriptGame(TFakeEngine& engine, int game, const std::vector<int>& channels)
 std::map<std::pair<int, int>, int> SentLevels(const TFakeEngine& engine)
 {
     std::map<std::pair<int, int>, int> sent;
-    for (const TEngineCall& call : engine.CallsOf("SetInfoInt")) {
-        EXPECT_EQ(call.A, M1_SET_CHANNEL_LEVEL);
-        sent[{call.B, call.C}] = call.D;
-    }
+    for (const TEngineCall& call : engine.CallsOf("SetChannelLevel"))
+        sent[{call.A, call.B}] = call.C;
     return sent;
 }
 
@@ -41,7 +37,7 @@ TEST(BuildMixerRows, RowsFromTheEngineInStreamAndChannelOrder)
 {
     TFakeEngine engine;
     ScriptGame(engine, Game.Index, {2, 1});
-    engine.SetInt(M1_INT_DEFAULT_LEVEL, 1 * 65536 + 0, 70);
+    engine.SetDefaultLevel(1, 0, 70);
     TMixerState state;
     BuildMixerRows(engine, Game, state);
 
@@ -53,7 +49,7 @@ TEST(BuildMixerRows, RowsFromTheEngineInStreamAndChannelOrder)
     EXPECT_EQ(state.MixerRows, expected);
     const std::map<std::pair<int, int>, int> sent = {{{0, 0}, 100}, {{0, 1}, 100}, {{1, 0}, 70}};
     EXPECT_EQ(SentLevels(engine), sent);
-    EXPECT_EQ(engine.CallsOf("SetInfoInt").size(), 3u);
+    EXPECT_EQ(engine.CallsOf("SetChannelLevel").size(), 3u);
 }
 
 TEST(BuildMixerRows, NoGameEmptiesTheRowsAndAsksNothing)
@@ -79,23 +75,23 @@ TEST(BuildMixerRows, AtMostSixteenRows)
     EXPECT_EQ(state.MixerRows[10].Channel, 0);
     EXPECT_EQ(state.MixerRows[15].Stream, 1);
     EXPECT_EQ(state.MixerRows[15].Channel, 5);
-    EXPECT_EQ(engine.CallsOf("SetInfoInt").size(), 16u);
+    EXPECT_EQ(engine.CallsOf("SetChannelLevel").size(), 16u);
 }
 
 TEST(BuildMixerRows, EngineAnswersOutOfRangeStayUsable)
 {
     TFakeEngine engine;
-    engine.SetInt(M1_INT_NUM_STREAMS, Game.Index, 1);
-    engine.SetInt(M1_INT_NUM_CHANNELS, 0, 2);
-    engine.SetInt(M1_INT_DEFAULT_LEVEL, 0, 999);
-    engine.SetInt(M1_INT_DEFAULT_LEVEL, 1, -5);
+    engine.SetNumStreams(Game.Index, 1);
+    engine.SetNumChannels(0, 2);
+    engine.SetDefaultLevel(0, 0, 999);
+    engine.SetDefaultLevel(0, 1, -5);
     TMixerState state;
     BuildMixerRows(engine, Game, state);
     ASSERT_EQ(state.MixerRows.size(), 2u);
     EXPECT_EQ(state.MixerRows[0].DefLev, 255);
     EXPECT_EQ(state.MixerRows[1].DefLev, 0);
 
-    engine.SetInt(M1_INT_NUM_STREAMS, Game.Index, -4);
+    engine.SetNumStreams(Game.Index, -4);
     BuildMixerRows(engine, Game, state);
     EXPECT_TRUE(state.MixerRows.empty());
 }

@@ -6,8 +6,6 @@
 #include "TMixerControl.h"
 #include "TSpeedButton.h"
 
-#include "m1snd.h"
-
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,15 +25,15 @@ protected:
     void SetUp() override
     {
         // Three channels: two on stream 0, one on stream 1 named with an ampersand.
-        FEngine.SetInt(M1_INT_NUM_STREAMS, FGame.Index, 2);
-        FEngine.SetInt(M1_INT_NUM_CHANNELS, 0, 2);
-        FEngine.SetInt(M1_INT_NUM_CHANNELS, 1, 1);
-        FEngine.SetInt(M1_INT_DEFAULT_LEVEL, 0, 100);
-        FEngine.SetInt(M1_INT_DEFAULT_LEVEL, 1, 100);
-        FEngine.SetInt(M1_INT_DEFAULT_LEVEL, 65536, 80);
-        FEngine.SetStr(M1_STR_CHANNEL_NAME, 0, "FM 1");
-        FEngine.SetStr(M1_STR_CHANNEL_NAME, 1, "FM 2");
-        FEngine.SetStr(M1_STR_CHANNEL_NAME, 65536, "Q&A <pcm>");
+        FEngine.SetNumStreams(FGame.Index, 2);
+        FEngine.SetNumChannels(0, 2);
+        FEngine.SetNumChannels(1, 1);
+        FEngine.SetDefaultLevel(0, 0, 100);
+        FEngine.SetDefaultLevel(0, 1, 100);
+        FEngine.SetDefaultLevel(1, 0, 80);
+        FEngine.SetChannelName(0, 0, "FM 1");
+        FEngine.SetChannelName(0, 1, "FM 2");
+        FEngine.SetChannelName(1, 0, "Q&A <pcm>");
         FForm.AttachMixer(FControl, FSettings);
     }
 
@@ -44,7 +42,7 @@ protected:
     QLabel* Level(int i) { return FForm.findChild<QLabel*>(QStringLiteral("LevelLabel%1").arg(i)); }
     QLabel* Name(int i) { return FForm.findChild<QLabel*>(QStringLiteral("NameLabel%1").arg(i)); }
     TSpeedButton* Button() { return FForm.findChild<TSpeedButton*>(QStringLiteral("btnDefault")); }
-    std::vector<TEngineCall> Sent() { return FEngine.CallsOf("SetInfoInt"); }
+    std::vector<TEngineCall> Sent() { return FEngine.CallsOf("SetChannelLevel"); }
 
     void LoadGame()
     {
@@ -63,7 +61,7 @@ protected:
 
 TEngineCall Sends(int stream, int channel, int level)
 {
-    return TEngineCall{"SetInfoInt", M1_SET_CHANNEL_LEVEL, stream, channel, level, {}};
+    return TEngineCall{"SetChannelLevel", stream, channel, level, {}};
 }
 
 } // namespace

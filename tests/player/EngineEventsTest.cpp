@@ -88,7 +88,7 @@ TEST_F(EngineEventsTest, RomFileFoundIsReportedWithItsFullPath)
     EXPECT_EQ(Engine.Fire(M1_EVT_ROM_FILE, buffer.data()), 1);
     const QString full = QDir::cleanPath(App.filePath(QStringLiteral("roms/sf2.zip")));
     EXPECT_EQ(QString::fromUtf8(buffer.data()), full);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 15 ") + full});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerRomPath ") + full});
     EXPECT_EQ(Events.LastRomFile(), full);
     EXPECT_TRUE(Log.Entries().isEmpty()); // answered at once, no messages processed
 }
@@ -97,7 +97,7 @@ TEST_F(EngineEventsTest, RomFileMissingGoesBackAsAsked)
 {
     auto buffer = Buffer("nosuch.zip");
     EXPECT_EQ(Engine.Fire(M1_EVT_ROM_FILE, buffer.data()), 0);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 15 nosuch.zip")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerRomPath nosuch.zip")});
     EXPECT_EQ(Events.LastRomFile(), QStringLiteral("nosuch.zip"));
 }
 
@@ -166,13 +166,13 @@ TEST_F(EngineEventsTest, SongEnded)
         Engine.Fire(M1_EVT_SONG_ENDED);
         const Strings calls = Calls();
         QString result;
-        if (calls == Strings{QStringLiteral("Run 0 5"), QStringLiteral("Run 5 0")})
+        if (calls == Strings{QStringLiteral("StartSong 5"), QStringLiteral("Resume")})
             result = QStringLiteral("restart");
-        else if (calls == Strings{QStringLiteral("Run 0 7")})
+        else if (calls == Strings{QStringLiteral("StartSong 7")})
             result = QStringLiteral("list");
-        else if (calls == Strings{QStringLiteral("Run 0 6")})
+        else if (calls == Strings{QStringLiteral("StartSong 6")})
             result = QStringLiteral("next");
-        else if (calls == Strings{QStringLiteral("Run 4 0")})
+        else if (calls == Strings{QStringLiteral("Stop")})
             result = QStringLiteral("stop");
         else
             result = calls.join(QLatin1Char(','));
@@ -187,7 +187,7 @@ TEST_F(EngineEventsTest, WavPathIsNamedAndReported)
     Events.SetWavNaming(&naming);
     auto buffer = Buffer("");
     EXPECT_EQ(Engine.Fire(M1_EVT_WAV_PATH, buffer.data()), 0);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 16 /music/waves/sf2-005.wav")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerWavPath /music/waves/sf2-005.wav")});
     EXPECT_EQ(Log.Entries(), Strings{QStringLiteral("ProcessMessages")});
 }
 
@@ -200,7 +200,7 @@ TEST_F(EngineEventsTest, WavNameNoteIsShownAfterTheAnswer)
     Events.SetWavNaming(&naming);
     auto buffer = Buffer("");
     Engine.Fire(M1_EVT_WAV_PATH, buffer.data());
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 16 /music/waves/sf2-005.wav")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerWavPath /music/waves/sf2-005.wav")});
     EXPECT_EQ(Log.Entries(),
               (Strings{QStringLiteral("Warning Name in use"), QStringLiteral("ProcessMessages")}));
     Forget();
@@ -214,7 +214,7 @@ TEST_F(EngineEventsTest, WavPathWithoutNamingGoesBackAsItCame)
 {
     auto buffer = Buffer("as-is.wav");
     Engine.Fire(M1_EVT_WAV_PATH, buffer.data());
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 16 as-is.wav")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerWavPath as-is.wav")});
 }
 
 TEST_F(EngineEventsTest, SamplesFeedTheMeterAndShowClipping)
@@ -280,7 +280,7 @@ TEST_F(EngineEventsTest, OffThreadLoadFailureIsSeenAfterRunningTheQueue)
 {
     auto buffer = Buffer("sf2.zip");
     EXPECT_EQ(FireFromThread(M1_EVT_ROM_FILE, buffer.data()), 0); // answered in place
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 15 sf2.zip")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerRomPath sf2.zip")});
     char error[] = "bad";
     EXPECT_EQ(FireFromThread(M1_EVT_LOAD_FAILED, error), -1);
     std::strcpy(error, "XXX"); // the engine's text is gone once the call returned
@@ -297,7 +297,7 @@ TEST_F(EngineEventsTest, OffThreadSamplesAndWavNamesAreAnsweredInPlace)
     auto buffer = Buffer("");
     FireFromThread(M1_EVT_WAV_PATH, buffer.data());
     EXPECT_STREQ(buffer.data(), "/music/waves/sf2-005.wav");
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Str 16 /music/waves/sf2-005.wav")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("AnswerWavPath /music/waves/sf2-005.wav")});
 
     std::vector<std::int16_t> loud(2 * 64, -32768);
     std::vector<std::int16_t> quiet(2 * 64, 0);
@@ -316,20 +316,19 @@ TEST_F(EngineEventsTest, LoadCommandWithItsEventsOnTheCallingThread)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     // The engine delivers the load's events inside command 1, as ours does.
-    Engine.OnRun = [this](int command, int) {
-        if (command != M1_CMD_LOAD_GAME)
-            return 0;
+    Engine.OnCommand = [this](const QString& command, int) {
+        if (command != QLatin1String("LoadGame"))
+            return;
         auto buffer = Buffer("sf2.zip");
         EXPECT_EQ(Engine.Fire(M1_EVT_ROM_FILE, buffer.data()), 1);
         Engine.Fire(M1_EVT_GAME_RUNNING);
         Engine.Fire(M1_EVT_PLAYBACK_STARTED);
         Engine.Fire(M1_EVT_WANT_IDLE);
-        return 0;
     };
     State.Loading = true;
     State.CurSong = 1;
     Clock.Ms = 777;
-    Engine.Run(M1_CMD_LOAD_GAME, 0);
+    Engine.LoadGame(0);
     Events.RunQueuedEvents();
     EXPECT_FALSE(State.Loading);
     EXPECT_TRUE(State.GameReady);

@@ -1,6 +1,6 @@
 // Tests of finding the files the engine asks for in the ROM folders.
 #include "FindRomFile.h"
-#include "m1snd.h"
+#include "TEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ protected:
     // The engine's buffer holding name.
     std::vector<char> Buffer(const char* name)
     {
-        std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 'x');
+        std::vector<char> buffer(EnginePathBufferSize, 'x');
         std::strcpy(buffer.data(), name);
         return buffer;
     }
@@ -75,7 +75,7 @@ TEST_F(FindRomFileTest, AFolderIsNotAFile)
 TEST_F(FindRomFileTest, BrokenBuffersAreRefused)
 {
     EXPECT_EQ(FindRomFile(nullptr, {QStringLiteral("roms")}, AppDir), 0);
-    std::vector<char> unterminated(M1SND_PATH_BUFFER_SIZE, 'a');
+    std::vector<char> unterminated(EnginePathBufferSize, 'a');
     EXPECT_EQ(FindRomFile(unterminated.data(), {QStringLiteral("roms")}, AppDir), 0);
 }
 

@@ -25,25 +25,15 @@ namespace {
 
 using Strings = QStringList;
 
-// The fake engine with its Run and SetOption calls written into the windows' log, so that one
-// log shows the order of both.
+// The fake engine with its commands and options written into the windows' log, so that one log
+// shows the order of both.
 class TLoggedEngine : public TFakeEngine
 {
 public:
-    explicit TLoggedEngine(TCallLog& log) : FLog(log) {}
-    int Run(int command, int arg) override
+    explicit TLoggedEngine(TCallLog& log)
     {
-        FLog.Add(QStringLiteral("Run %1 %2").arg(command).arg(arg));
-        return TFakeEngine::Run(command, arg);
+        OnCommandOrOption = [&log](const TEngineCall& call) { log.Add(ShortText(call)); };
     }
-    void SetOption(int option, int value) override
-    {
-        FLog.Add(QStringLiteral("Opt %1 %2").arg(option).arg(value));
-        TFakeEngine::SetOption(option, value);
-    }
-
-private:
-    TCallLog& FLog;
 };
 
 class TFakeGameWindows : public TGameWindows
@@ -117,25 +107,24 @@ protected:
     {
         RomList = {Rom("sf2", "Street Fighter II", ""), Rom("sf2ua", "Street Fighter II (US)", "sf2")};
         for (int i = 0; i < 2; ++i) {
-            Engine.SetStr(M1_STR_ROM_NAME, i, RomList[std::size_t(i)].RomName);
-            Engine.SetInt(M1_INT_DEFAULT_SONG, i, 5);
+            Engine.Game(i).RomName = RomList[std::size_t(i)].RomName;
+            Engine.Game(i).DefaultSong = 5;
         }
-        Engine.SetInt(M1_INT_MAX_SONG, 0, 40);
+        Engine.SetMaxSong(40);
         Engine.Init(&Events);
         Windows.Choice = 1;
         Engine.Clear();
         Log.Clear();
     }
 
-    // The engine answers command 1 with the events of a good load, on the calling thread.
+    // The engine answers a load with the events of a good one, on the calling thread.
     void LoadSucceeds()
     {
-        Engine.OnRun = [this](int command, int) {
-            if (command == M1_CMD_LOAD_GAME) {
+        Engine.OnCommand = [this](const QString& command, int) {
+            if (command == QLatin1String("LoadGame")) {
                 Engine.Fire(M1_EVT_GAME_RUNNING);
                 Engine.Fire(M1_EVT_PLAYBACK_STARTED);
             }
-            return 0;
         };
     }
     // The log from the load command on, up to the end of the load.
@@ -188,19 +177,19 @@ TEST_F(GameLoaderTest, SuccessfulLoadRunsEveryStepInOrder)
                                  "ClearWarning",
                                  // StopPlayback
                                  "Tray OstrelM1",
-                                 "Run 4 0",
+                                 "Stop",
                                  "Transport 0",
                                  "TrackList sf2ua",
-                                 "Opt 9 100",
-                                 "Opt 3 1",
+                                 "SetFixedVolume 100",
+                                 "SetNormalize 1",
                                  "Gain Normaliation Gain: --- %",
-                                 "Opt 1 5",
+                                 "SetStartSong 5",
                                  "ClearVURing",
                                  "ProcessMessages",
                                  "StopTimer1",
-                                 "Opt 8 0",
-                                 "Run 5 0",
-                                 "Run 1 1",
+                                 "SetKeepNormalize 0",
+                                 "Resume",
+                                 "LoadGame 1",
                                  // event 7, then event 5, each letting messages through
                                  "Tray sf2ua: #5",
                                  "Transport 1",
@@ -208,7 +197,7 @@ TEST_F(GameLoaderTest, SuccessfulLoadRunsEveryStepInOrder)
                                  "StartTimer1",
                                  "ProcessMessages",
                                  // after the command
-                                 "Opt 8 1",
+                                 "SetKeepNormalize 1",
                                  "ResetMixer sf2ua",
                                  "LoadEnabled 1",
                                  "RepaintList",
@@ -245,8 +234,8 @@ TEST_F(GameLoaderTest, ResetNormalizeLeavesTheGainToBeResetAtEachSong)
     LoadSucceeds();
     Settings.ResetNormalize = true;
     Loader.btnLoadClick();
-    EXPECT_EQ(From(QStringLiteral("Run 1 1")).filter(QStringLiteral("Opt 8")), Strings{});
-    EXPECT_EQ(EngineLog(Engine).filter(QStringLiteral("Opt 8")), Strings{"Opt 8 0"});
+    EXPECT_EQ(From(QStringLiteral("LoadGame 1")).filter(QStringLiteral("SetKeepNormalize ")), Strings{});
+    EXPECT_EQ(EngineLog(Engine).filter(QStringLiteral("SetKeepNormalize ")), Strings{"SetKeepNormalize 0"});
 }
 
 // Event 4 from the engine's own thread is queued; the loader must still see it when the command
@@ -268,21 +257,20 @@ TEST_P(GameLoaderFailureTest, FailedLoadSkipsThePostLoadStepsAndKeepsTheOldMixer
     State.SongMax = -1;
     Mixer.MixerRows = {TMixer{0, 0, QStringLiteral("YM2151"), 200, 100, true}};
     static const char error[] = "sf2ua.zip: not found";
-    Engine.OnRun = [this](int command, int) {
-        if (command != M1_CMD_LOAD_GAME)
-            return 0;
+    Engine.OnCommand = [this](const QString& command, int) {
+        if (command != QLatin1String("LoadGame"))
+            return;
         if (GetParam().FromOtherThread) {
             std::thread engineThread([this] { Engine.Fire(M1_EVT_LOAD_FAILED, const_cast<char*>(error)); });
             engineThread.join();
         } else {
             Engine.Fire(M1_EVT_LOAD_FAILED, const_cast<char*>(error));
         }
-        return 0;
     };
 
     Loader.btnLoadClick();
 
-    const Strings after = From(QStringLiteral("Run 1 1"));
+    const Strings after = From(QStringLiteral("LoadGame 1"));
     ASSERT_FALSE(after.isEmpty());
     EXPECT_EQ(after.mid(1, 2),
               (Strings{"CoreError " + RomLoadingFailureMessage(QString(), QString::fromLatin1(error)),
@@ -337,7 +325,7 @@ TEST_P(GameLoaderListTest, TrackListSetsListModeVolumeAndStartSong)
     const qsizetype first = all.indexOf(QStringLiteral("TrackList sf2ua")) + 1;
     const qsizetype last = all.indexOf(QStringLiteral("ClearVURing"));
     Strings expected = c.Volume;
-    expected << QStringLiteral("Opt 1 %1").arg(c.CurSong);
+    expected << QStringLiteral("SetStartSong %1").arg(c.CurSong);
     if (c.HasList)
         expected << QStringLiteral("Select %1").arg(c.CurListIndex);
     EXPECT_EQ(all.mid(first, last - first), expected);
@@ -356,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 true,
                                 true,
-                                {"Opt 9 100", "Opt 3 1", "Gain Normaliation Gain: --- %"},
+                                {"SetFixedVolume 100", "SetNormalize 1", "Gain Normaliation Gain: --- %"},
                                 false,
                                 40,
                                 5,
@@ -365,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 false,
                                 false,
-                                {"Opt 9 100", "Opt 3 0", "Gain Fixed Volume: --- %"},
+                                {"SetFixedVolume 100", "SetNormalize 0", "Gain Fixed Volume: --- %"},
                                 false,
                                 40,
                                 5,
@@ -374,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 FixedList,
                                 true,
                                 true,
-                                {"Opt 9 80", "Opt 3 0", "Gain Fixed Volume: 80 %"},
+                                {"SetFixedVolume 80", "SetNormalize 0", "Gain Fixed Volume: 80 %"},
                                 true,
                                 40,
                                 5,
@@ -383,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 FixedList,
                                 false,
                                 true,
-                                {"Opt 9 80", "Opt 3 1", "Gain Normaliation Gain: --- %"},
+                                {"SetFixedVolume 80", "SetNormalize 1", "Gain Normaliation Gain: --- %"},
                                 true,
                                 40,
                                 5,
@@ -392,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 FixedList,
                                 false,
                                 false,
-                                {"Opt 9 80", "Opt 3 0", "Gain Fixed Volume: 80 %"},
+                                {"SetFixedVolume 80", "SetNormalize 0", "Gain Fixed Volume: 80 %"},
                                 true,
                                 40,
                                 5,
@@ -402,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "#2 Stage again", "$end"},
                                 false,
                                 true,
-                                {"Opt 9 100", "Opt 3 1", "Gain Normaliation Gain: --- %"},
+                                {"SetFixedVolume 100", "SetNormalize 1", "Gain Normaliation Gain: --- %"},
                                 true,
                                 20,
                                 2,
@@ -411,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"$main", "Only a title", "$end"},
                                 false,
                                 true,
-                                {"Opt 9 100", "Opt 3 1", "Gain Normaliation Gain: --- %"},
+                                {"SetFixedVolume 100", "SetNormalize 1", "Gain Normaliation Gain: --- %"},
                                 false,
                                 40,
                                 5,
@@ -432,10 +420,10 @@ TEST_F(GameLoaderTest, LoadWhileLoggingSwitchesLoggingOffBeforeTheStop)
     const qsizetype logging = all.indexOf(QStringLiteral("WavLogging 0"));
     ASSERT_GE(logging, 0);
     EXPECT_EQ(all.mid(logging - 1, 5),
-              (Strings{"ClearWarning", "WavLogging 0", "Opt 2 0", "ClearVURing", "Tray OstrelM1"}));
+              (Strings{"ClearWarning", "WavLogging 0", "SetWavLog 0", "ClearVURing", "Tray OstrelM1"}));
     // Logging off means the stop does not restart the song to close the WAV file.
-    EXPECT_EQ(EngineLog(Engine).filter(QStringLiteral("Run 0 ")), Strings{});
-    EXPECT_EQ(EngineLog(Engine).filter(QStringLiteral("Opt 2 ")), Strings{"Opt 2 0"});
+    EXPECT_EQ(Engine.CallsOf(QStringLiteral("StartSong")), std::vector<TEngineCall>{});
+    EXPECT_EQ(EngineLog(Engine).filter(QStringLiteral("SetWavLog ")), Strings{"SetWavLog 0"});
     EXPECT_FALSE(State.WavLogging);
 }
 

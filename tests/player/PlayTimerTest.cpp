@@ -47,9 +47,9 @@ protected:
             Timer.Timer1Timer();
             const auto calls = Engine.Calls();
             for (size_t i = before; i < calls.size(); ++i) {
-                if (calls[i].Op == QLatin1String("SetOption") && calls[i].A == 10)
-                    volumes[at] = calls[i].B;
-                if (calls[i].Op == QLatin1String("Run") && calls[i].A == 0 && FirstStart < 0)
+                if (calls[i].Op == QLatin1String("SetFadeVolume"))
+                    volumes[at] = calls[i].A;
+                if (calls[i].Op == QLatin1String("StartSong") && FirstStart < 0)
                     FirstStart = at;
             }
         }
@@ -164,7 +164,7 @@ TEST_F(PlayTimerTest, WithoutAutoMoveAListSongStopsAtItsTime)
     RunTo(30000);
     EXPECT_FALSE(State.IsPlaying);
     EXPECT_EQ(State.CurSong, 1);
-    EXPECT_TRUE(Calls().contains(QStringLiteral("Run 4 0")));
+    EXPECT_TRUE(Calls().contains(QStringLiteral("Stop")));
 }
 
 TEST_F(PlayTimerTest, WithoutAutoMoveOutsideListModeTheSongPlaysOn)
@@ -255,7 +255,7 @@ TEST_F(PlayTimerTest, GainLabelEveryTenTicksOnlyWhenTheGainChanged)
 {
     State.NormalizeActive = true;
     Engine.RecordGetters = true;
-    Engine.SetInt(18, 0, 120);
+    Engine.SetNormalizeGain(120);
     auto gainLabels = [this] {
         QStringList out;
         for (const QString& e : Log.Entries())
@@ -265,14 +265,14 @@ TEST_F(PlayTimerTest, GainLabelEveryTenTicksOnlyWhenTheGainChanged)
     };
     for (int i = 0; i < 9; ++i)
         Timer.Timer1Timer();
-    EXPECT_TRUE(Engine.CallsOf(QStringLiteral("GetInfoInt")).empty());
+    EXPECT_TRUE(Engine.CallsOf(QStringLiteral("NormalizeGain")).empty());
     Timer.Timer1Timer();
-    EXPECT_EQ(Engine.CallsOf(QStringLiteral("GetInfoInt")).size(), 1u);
+    EXPECT_EQ(Engine.CallsOf(QStringLiteral("NormalizeGain")).size(), 1u);
     EXPECT_EQ(gainLabels(), Strings{QStringLiteral("Gain Normalization Gain: 120 %")});
     for (int i = 0; i < 10; ++i)
         Timer.Timer1Timer();
     EXPECT_EQ(gainLabels().size(), 1);
-    Engine.SetInt(18, 0, 0);
+    Engine.SetNormalizeGain(0);
     for (int i = 0; i < 10; ++i)
         Timer.Timer1Timer();
     EXPECT_EQ(gainLabels().last(), QStringLiteral("Gain Normalization Gain: --- %"));
@@ -282,7 +282,7 @@ TEST_F(PlayTimerTest, GainLabelEveryTenTicksOnlyWhenTheGainChanged)
     Engine.Clear();
     for (int i = 0; i < 20; ++i)
         Timer.Timer1Timer();
-    EXPECT_TRUE(Engine.CallsOf(QStringLiteral("GetInfoInt")).empty());
+    EXPECT_TRUE(Engine.CallsOf(QStringLiteral("NormalizeGain")).empty());
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TClock.h"
-#include "TPlayerDisplay.h"
 #include "TFakeEngine.h"
 #include "TMeterRing.h"
+#include "TPlayerDisplay.h"
 #include "TPlayerWindow.h"
 #include "TTrackListFile.h"
 #include "TTrackListPanel.h"
@@ -122,18 +122,14 @@ private:
     TCallLog& FLog;
 };
 
-// The engine's Run and SetOption calls as short texts ("Run 0 5", "Opt 10 100"), in order.
+// The engine's commands, options and answers as short texts ("StartSong 5", "SetFadeVolume 100"),
+// in order.
 inline QStringList EngineLog(const TFakeEngine& engine)
 {
     QStringList out;
-    for (const TEngineCall& c : engine.Calls()) {
-        if (c.Op == QLatin1String("Run"))
-            out.append(QStringLiteral("Run %1 %2").arg(c.A).arg(c.B));
-        else if (c.Op == QLatin1String("SetOption"))
-            out.append(QStringLiteral("Opt %1 %2").arg(c.A).arg(c.B));
-        else if (c.Op == QLatin1String("SetInfoStr"))
-            out.append(QStringLiteral("Str %1 %2").arg(c.A).arg(c.Text));
-    }
+    for (const TEngineCall& c : engine.Calls())
+        if (IsCommandOrOption(c) || c.Op.startsWith(QLatin1String("Answer")))
+            out.append(ShortText(c));
     return out;
 }
 

@@ -26,13 +26,13 @@ protected:
         Clock.Ms += 1000;
         (Keys.*keyDown)(key, modifiers);
         const Strings calls = Calls();
-        if (calls == Strings{QStringLiteral("Run 0 5"), QStringLiteral("Run 5 0")})
+        if (calls == Strings{QStringLiteral("StartSong 5"), QStringLiteral("Resume")})
             return QStringLiteral("play");
-        if (calls == Strings{QStringLiteral("Run 0 6")})
+        if (calls == Strings{QStringLiteral("StartSong 6")})
             return QStringLiteral("next");
-        if (calls == Strings{QStringLiteral("Run 0 4")})
+        if (calls == Strings{QStringLiteral("StartSong 4")})
             return QStringLiteral("prev");
-        if (calls == Strings{QStringLiteral("Run 4 0")})
+        if (calls == Strings{QStringLiteral("Stop")})
             return State.IsPlaying ? QStringLiteral("pause") : QStringLiteral("stop");
         return calls.join(QLatin1Char(','));
     }
@@ -117,7 +117,7 @@ TEST_F(PlayerKeysTest, StopKeyActsAtOnceAndLeavesTheDebounceAlone)
     Keys.FormKeyDown(Qt::Key_V, Qt::NoModifier);
     Clock.Ms += 5;
     Keys.FormKeyDown(Qt::Key_V, Qt::NoModifier);
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 4 0"), QStringLiteral("Run 4 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Stop"), QStringLiteral("Stop")}));
     EXPECT_EQ(State.LastKeyTime, accepted);
 }
 

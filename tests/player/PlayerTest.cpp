@@ -10,7 +10,7 @@ TEST_F(PlayerFixture, StartSongStartsFromTheBeginning)
     Clock.Ms = 5000;
     State.ElapsedMs = 777;
     Player.StartSong(4);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 4")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong 4")});
     EXPECT_EQ(State.CurSong, 4);
     EXPECT_TRUE(State.IsPlaying);
     EXPECT_FALSE(State.IsPaused);
@@ -27,7 +27,7 @@ TEST_F(PlayerFixture, StartSongWhilePausedResumesOutput)
     Player.btnPauseClick();
     Engine.Clear();
     Player.StartSong(3);
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 0 3"), QStringLiteral("Run 5 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("StartSong 3"), QStringLiteral("Resume")}));
     EXPECT_FALSE(State.IsPaused);
 }
 
@@ -46,7 +46,7 @@ TEST_F(PlayerFixture, PlayDuringPlaybackRestartsTheSong)
     Timer.Timer1Timer();
     Forget();
     Player.btnPlayClick();
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 0 5"), QStringLiteral("Run 5 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("StartSong 5"), QStringLiteral("Resume")}));
     EXPECT_EQ(State.ElapsedMs, 0);
     EXPECT_EQ(State.StartTick, 31000);
     EXPECT_TRUE(Log.Entries().contains(QStringLiteral("RestartSongRow")));
@@ -62,7 +62,7 @@ TEST_F(PlayerFixture, PlayWhilePausedResumesWithoutLosingTime)
     Clock.Ms = 71000;
     Forget();
     Player.btnPlayClick();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 5 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Resume")});
     EXPECT_EQ(State.StartTick, 61000); // ten seconds played, the minute of pause not counted
     EXPECT_FALSE(State.IsPaused);
     EXPECT_EQ(State.StatusIcon, siPlaying);
@@ -82,7 +82,7 @@ TEST_F(PlayerFixture, PauseTwiceResumes)
     PlaySong(5);
     Clock.Ms = 3000;
     Player.btnPauseClick();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 4 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Stop")});
     EXPECT_TRUE(State.IsPaused);
     EXPECT_EQ(State.StatusIcon, siPaused);
     EXPECT_EQ(State.PauseTick, 3000);
@@ -90,7 +90,7 @@ TEST_F(PlayerFixture, PauseTwiceResumes)
     Forget();
     Clock.Ms = 4000;
     Player.btnPauseClick();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 5 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Resume")});
     EXPECT_FALSE(State.IsPaused);
     EXPECT_EQ(State.StatusIcon, siPlaying);
     EXPECT_EQ(State.StartTick, 2000);
@@ -100,7 +100,7 @@ TEST_F(PlayerFixture, StopKeepsTheSongAndLeavesPausedSet)
 {
     PlaySong(5);
     Player.StopPlayback();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 4 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Stop")});
     EXPECT_FALSE(State.IsPlaying);
     EXPECT_TRUE(State.IsPaused);
     EXPECT_EQ(State.StatusIcon, siStopped);
@@ -109,7 +109,7 @@ TEST_F(PlayerFixture, StopKeepsTheSongAndLeavesPausedSet)
     // Play after Stop starts the song again from its beginning.
     Forget();
     Player.btnPlayClick();
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 0 5"), QStringLiteral("Run 5 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("StartSong 5"), QStringLiteral("Resume")}));
 }
 
 TEST_F(PlayerFixture, StopWhileLoggingRestartsTheSongWithLoggingOffFirst)
@@ -117,8 +117,8 @@ TEST_F(PlayerFixture, StopWhileLoggingRestartsTheSongWithLoggingOffFirst)
     PlaySong(5);
     State.WavLogging = true;
     Player.btnStopClick();
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Opt 2 0"), QStringLiteral("Run 0 5"),
-                                QStringLiteral("Opt 2 1"), QStringLiteral("Run 4 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("SetWavLog 0"), QStringLiteral("StartSong 5"),
+                                QStringLiteral("SetWavLog 1"), QStringLiteral("Stop")}));
 }
 
 TEST_F(PlayerFixture, StopWhileLoggingAndPausedOnlyStops)
@@ -128,7 +128,7 @@ TEST_F(PlayerFixture, StopWhileLoggingAndPausedOnlyStops)
     Engine.Clear();
     State.WavLogging = true;
     Player.StopPlayback();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 4 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Stop")});
 }
 
 // The engine names a logged song's WAV file while the start command runs: by then the player
@@ -139,11 +139,10 @@ TEST_F(PlayerFixture, SongStartsShowTheNewSongWhileTheEngineStartsIt)
              ListEntry(3, QStringLiteral("Three"))});
     PlaySong(1);
     State.CurListIndex = 0;
-    std::vector<std::pair<int, int>> seen; // (argument of command 0, CurSong at that moment)
-    Engine.OnRun = [&](int command, int arg) {
-        if (command == 0) // start song
+    std::vector<std::pair<int, int>> seen; // (song started, CurSong at that moment)
+    Engine.OnCommand = [&](const QString& command, int arg) {
+        if (command == QLatin1String("StartSong"))
             seen.emplace_back(arg, State.CurSong);
-        return 0;
     };
     Player.btnNextClick(true);
     Player.btnPrevClick();
@@ -155,7 +154,7 @@ TEST_F(PlayerFixture, RecOnStopsFirstAndArmsLogging)
 {
     PlaySong(5);
     Player.btnRecClick(true);
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 4 0"), QStringLiteral("Opt 2 1")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Stop"), QStringLiteral("SetWavLog 1")}));
     EXPECT_TRUE(State.WavLogging);
     EXPECT_FALSE(State.IsPlaying);
     EXPECT_EQ(Log.Entries().last(), QStringLiteral("WavLogging 1"));
@@ -167,8 +166,8 @@ TEST_F(PlayerFixture, RecOffWhilePlayingRestartsTheSongOnceThenStops)
     State.WavLogging = true;
     Player.btnRecClick(false);
     // Logging is already off when Stop runs, so the stop does not restart the song a second time.
-    EXPECT_EQ(Calls(),
-              (Strings{QStringLiteral("Opt 2 0"), QStringLiteral("Run 0 5"), QStringLiteral("Run 4 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("SetWavLog 0"), QStringLiteral("StartSong 5"),
+                                QStringLiteral("Stop")}));
     EXPECT_FALSE(State.WavLogging);
     EXPECT_FALSE(State.IsPlaying);
     EXPECT_EQ(Log.Entries().last(), QStringLiteral("WavLogging 0"));
@@ -178,7 +177,7 @@ TEST_F(PlayerFixture, RecOffWhileStoppedOnlySwitchesOff)
 {
     State.WavLogging = true;
     Player.btnRecClick(false);
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Opt 2 0"), QStringLiteral("Run 4 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("SetWavLog 0"), QStringLiteral("Stop")}));
     EXPECT_FALSE(State.WavLogging);
 }
 
@@ -204,7 +203,7 @@ TEST_F(PlayerFixture, NextOutsideListMode)
             EXPECT_TRUE(Calls().isEmpty()) << c.CurSong;
             EXPECT_EQ(State.CurSong, c.CurSong);
         } else {
-            EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 %1").arg(c.Expected)}) << c.CurSong;
+            EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong %1").arg(c.Expected)}) << c.CurSong;
             EXPECT_EQ(State.CurSong, c.Expected);
         }
     }
@@ -238,7 +237,7 @@ TEST_F(PlayerFixture, PreviousOutsideListMode)
     EXPECT_TRUE(Calls().isEmpty());
     State.CurSong = 1;
     Player.btnPrevClick();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong 0")});
     EXPECT_EQ(State.CurSong, 0);
 }
 
@@ -249,7 +248,7 @@ TEST_F(PlayerFixture, NextAndPreviousInListModeWalkThePlayableEntries)
     State.CurListIndex = 1;
     PlaySong(7);
     Player.btnNextClick(false);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 3")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong 3")});
     EXPECT_EQ(State.CurListIndex, 3);
     EXPECT_TRUE(Log.Entries().contains(QStringLiteral("MakeVisible 3")));
 
@@ -259,13 +258,13 @@ TEST_F(PlayerFixture, NextAndPreviousInListModeWalkThePlayableEntries)
     EXPECT_TRUE(Calls().isEmpty());
     EXPECT_TRUE(State.IsPlaying);
     Player.NextInList();
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 4 0")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("Stop")});
     EXPECT_FALSE(State.IsPlaying);
 
     // Stop leaves the output paused, so the new song also resumes it.
     Forget();
     Player.btnPrevClick();
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 0 7"), QStringLiteral("Run 5 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("StartSong 7"), QStringLiteral("Resume")}));
     EXPECT_EQ(State.CurListIndex, 1);
     Forget();
     Player.btnPrevClick();
@@ -306,7 +305,7 @@ TEST_F(PlayerFixture, PlayInListModeStartsTheDefaultSongsEntry)
     Player.btnPlayClick();
     EXPECT_EQ(State.CurSong, 6);
     EXPECT_EQ(State.CurListIndex, 2);
-    EXPECT_EQ(Calls(), (Strings{QStringLiteral("Run 0 6"), QStringLiteral("Run 5 0")}));
+    EXPECT_EQ(Calls(), (Strings{QStringLiteral("StartSong 6"), QStringLiteral("Resume")}));
     EXPECT_TRUE(Log.Entries().contains(QStringLiteral("MakeVisible 2")));
     EXPECT_EQ(State.SongLine, QStringLiteral("#006 Six"));
 }
@@ -399,7 +398,7 @@ TEST_F(PlayerFixture, NormalizeLabels)
         State.ListFixedVolume = c.Fixed;
         Player.SetNormalize(c.On);
         EXPECT_EQ(State.NormalizeActive, c.On);
-        EXPECT_EQ(Calls(), Strings{QStringLiteral("Opt 3 %1").arg(c.On ? 1 : 0)});
+        EXPECT_EQ(Calls(), Strings{QStringLiteral("SetNormalize %1").arg(c.On ? 1 : 0)});
         EXPECT_EQ(Log.Entries(), Strings{QString::fromLatin1(c.Label)});
     }
 }

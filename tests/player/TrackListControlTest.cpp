@@ -4,7 +4,6 @@
 #include "PlayerTexts.h"
 #include "TTrackListControl.h"
 #include "TTrackListFile.h"
-#include "m1snd.h"
 
 #include <ostream>
 
@@ -66,7 +65,7 @@ protected:
         EXPECT_TRUE(Windows.LoadTrackList(QStringLiteral("sf2")));
         State.HasList = true;
         State.ListMode = true;
-        Engine.SetInt(M1_INT_MAX_SONG, 0, 42);
+        Engine.SetMaxSong(42);
     }
     // Row 3, song 7, plays.
     void PlayRow3()
@@ -117,7 +116,7 @@ TEST_F(TrackListControlTest, DoubleClickPlaysOnlyASongOfAReadyGame)
             EXPECT_EQ(State.CurSong, 8) << c.Why;
             continue;
         }
-        EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 %1").arg(c.Song)}) << c.Why;
+        EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong %1").arg(c.Song)}) << c.Why;
         EXPECT_EQ(State.CurListIndex, c.Row) << c.Why;
         EXPECT_EQ(State.CurSong, c.Song) << c.Why;
         EXPECT_TRUE(Log.Entries().contains(QStringLiteral("RepaintList"))) << c.Why;
@@ -142,14 +141,14 @@ TEST_F(TrackListControlTest, ReloadKeepsTheRowAndTakesItsNewNumberWithoutRestart
     EXPECT_EQ(State.CurSong, 9);
     EXPECT_TRUE(State.IsPlaying);
     // Song 7 plays on: the engine only hears the list's volume.
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Opt 9 100")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("SetFixedVolume 100")});
     EXPECT_EQ(Log.Entries(),
               (Strings{QStringLiteral("TrackList sf2"), QStringLiteral("Select 3"),
                        QStringLiteral("Gain Fixed Volume: --- %"), QStringLiteral("RepaintList")}));
     // The next transport action goes on from the entry's new number.
     Forget();
     Player.btnNextClick(true);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 8")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong 8")});
 }
 
 TEST_F(TrackListControlTest, ReloadDropsTheCurrentEntryThatBecameATextLine)
@@ -163,7 +162,7 @@ TEST_F(TrackListControlTest, ReloadDropsTheCurrentEntryThatBecameATextLine)
     // The next list-mode Next starts from the top.
     Forget();
     Player.btnNextClick(true);
-    EXPECT_EQ(Calls(), Strings{QStringLiteral("Run 0 1")});
+    EXPECT_EQ(Calls(), Strings{QStringLiteral("StartSong 1")});
     EXPECT_EQ(State.CurListIndex, 1);
 }
 
@@ -236,10 +235,10 @@ struct TVolumeCase
 TEST_F(TrackListControlTest, ReloadSendsTheListsVolumeAndShowsItWhenNotNormalising)
 {
     const TVolumeCase cases[] = {
-        {"$fixed_volume=80", false, "Opt 9 80", "Gain Fixed Volume: 80 %"},
-        {nullptr, false, "Opt 9 100", "Gain Fixed Volume: --- %"},
-        {"$fixed_volume=80", true, "Opt 9 80", ""},
-        {nullptr, true, "Opt 9 100", ""},
+        {"$fixed_volume=80", false, "SetFixedVolume 80", "Gain Fixed Volume: 80 %"},
+        {nullptr, false, "SetFixedVolume 100", "Gain Fixed Volume: --- %"},
+        {"$fixed_volume=80", true, "SetFixedVolume 80", ""},
+        {nullptr, true, "SetFixedVolume 100", ""},
     };
     for (const TVolumeCase& c : cases) {
         Windows.ListLines = SoundTest;

@@ -2,7 +2,6 @@
 #include "WavFileName.h"
 #include "TFakeEngine.h"
 #include "TWavNamer.h"
-#include "m1snd.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,8 +110,8 @@ protected:
         rom.RomName = QStringLiteral("sf2");
         rom.Title = QStringLiteral("Street Fighter II");
         RomList = {rom};
-        Engine.SetInt(M1_INT_CUR_GAME, 0, 0);
-        Engine.SetStr(M1_STR_ROM_NAME, 0, QStringLiteral("sf2"));
+        Engine.SetCurGame(0);
+        Engine.Game(0).RomName = QStringLiteral("sf2");
         State.CurSong = 5;
         Settings.WavPath = QStringLiteral("waves");
     }
@@ -120,7 +119,7 @@ protected:
     QString Written() { return WrittenBy(Namer); }
     QString WrittenBy(TWavNamer& namer)
     {
-        std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, 'x');
+        std::vector<char> buffer(EnginePathBufferSize, 'x');
         Note = namer.WriteWavPath(buffer.data());
         return QFile::decodeName(buffer.data());
     }
@@ -282,7 +281,7 @@ TEST(WavNames, ANumberedLongNameStillFitsOneFileNameOnDisk)
 
 TEST_F(WavNamerTest, PathTooLongForTheBufferIsNoName)
 {
-    Settings.WavPath = QStringLiteral("/") + QString(M1SND_PATH_BUFFER_SIZE, QLatin1Char('d'));
+    Settings.WavPath = QStringLiteral("/") + QString(EnginePathBufferSize, QLatin1Char('d'));
     EXPECT_EQ(Written(), QString());
 }
 

@@ -1,16 +1,104 @@
 // TFakeEngine: recording and scripted answers.
 #include "TFakeEngine.h"
 
-void TFakeEngine::SetInt(int code, int arg, int value)
+#include <QStringList>
+
+namespace {
+
+template <typename Map, typename Key>
+auto ValueOr(const Map& map, const Key& key) -> typename Map::mapped_type
 {
-    std::lock_guard lock(FMutex);
-    FInts.insert({code, arg}, value);
+    const auto it = map.find(key);
+    return it == map.end() ? typename Map::mapped_type{} : it->second;
 }
 
-void TFakeEngine::SetStr(int code, int arg, const QString& value)
+const QStringList NoArguments = {"Init", "Shutdown", "Stop", "Resume", "Idle", "ReloadCatalogue"};
+
+} // namespace
+
+QString ShortText(const TEngineCall& call)
+{
+    if (NoArguments.contains(call.Op))
+        return call.Op;
+    if (call.Op.startsWith(QLatin1String("Answer")))
+        return call.Op + QLatin1Char(' ') + call.Text;
+    if (call.Op == QLatin1String("SetChannelLevel"))
+        return QStringLiteral("%1 %2 %3 %4").arg(call.Op).arg(call.A).arg(call.B).arg(call.C);
+    return QStringLiteral("%1 %2").arg(call.Op).arg(call.A);
+}
+
+bool IsCommandOrOption(const TEngineCall& call)
+{
+    static const QStringList commands = {"LoadGame", "StartSong", "Stop",
+                                         "Resume",   "Idle",      "ReloadCatalogue"};
+    return commands.contains(call.Op) ||
+           (call.Op.startsWith(QLatin1String("Set")) && call.Op != QLatin1String("SetChannelLevel"));
+}
+
+void TFakeEngine::SetNumGames(int count)
 {
     std::lock_guard lock(FMutex);
-    FStrs.insert({code, arg}, value);
+    FNumGames = count;
+}
+
+TEngineGame& TFakeEngine::Game(int game)
+{
+    std::lock_guard lock(FMutex);
+    return FGames[game];
+}
+
+void TFakeEngine::SetRomFile(int game, int file, const TEngineRomFile& rom)
+{
+    std::lock_guard lock(FMutex);
+    FRomFiles[{game, file}] = rom;
+}
+
+void TFakeEngine::SetNumStreams(int game, int streams)
+{
+    std::lock_guard lock(FMutex);
+    FStreams[game] = streams;
+}
+
+void TFakeEngine::SetNumChannels(int stream, int channels)
+{
+    std::lock_guard lock(FMutex);
+    FChannels[stream] = channels;
+}
+
+void TFakeEngine::SetChannelName(int stream, int channel, const QString& name)
+{
+    std::lock_guard lock(FMutex);
+    FChannelNames[{stream, channel}] = name;
+}
+
+void TFakeEngine::SetDefaultLevel(int stream, int channel, int level)
+{
+    std::lock_guard lock(FMutex);
+    FDefaultLevels[{stream, channel}] = level;
+}
+
+void TFakeEngine::SetVersion(const QString& version)
+{
+    std::lock_guard lock(FMutex);
+    FVersion = version;
+}
+
+void TFakeEngine::SetCurGame(int game)
+{
+    std::lock_guard lock(FMutex);
+    FCurGame = game;
+}
+
+void TFakeEngine::SetMaxSong(int song)
+{
+    std::lock_guard lock(FMutex);
+    FMaxSong = song;
+}
+
+void TFakeEngine::SetNormalizeGain(int percent)
+{
+    std::lock_guard lock(FMutex);
+    FNormalizeGain = percent;
 }
 
 int TFakeEngine::Fire(int event, void* data, int value)
@@ -34,13 +122,19 @@ std::vector<TEngineCall> TFakeEngine::CallsOf(const QString& op) const
     return out;
 }
 
-int TFakeEngine::CountRun(int command) const
+int TFakeEngine::Count(const QString& op) const
+{
+    return static_cast<int>(CallsOf(op).size());
+}
+
+std::vector<TEngineCall> TFakeEngine::OptionCalls() const
 {
     std::lock_guard lock(FMutex);
-    int n = 0;
+    std::vector<TEngineCall> out;
     for (const auto& c : FCalls)
-        n += (c.Op == QLatin1String("Run") && c.A == command) ? 1 : 0;
-    return n;
+        if (c.Op.startsWith(QLatin1String("Set")) && c.Op != QLatin1String("SetChannelLevel"))
+            out.push_back(c);
+    return out;
 }
 
 void TFakeEngine::Clear()
@@ -49,65 +143,143 @@ void TFakeEngine::Clear()
     FCalls.clear();
 }
 
-namespace {
-TEngineCall Call(const QString& op, int a = 0, int b = 0, int c = 0, int d = 0, const QString& text = QString())
-{
-    TEngineCall call;
-    call.Op = op;
-    call.A = a;
-    call.B = b;
-    call.C = c;
-    call.D = d;
-    call.Text = text;
-    return call;
-}
-} // namespace
-
 void TFakeEngine::Record(TEngineCall call)
 {
     std::lock_guard lock(FMutex);
     FCalls.push_back(std::move(call));
 }
 
+void TFakeEngine::Question(const QString& op, int a, int b)
+{
+    if (RecordGetters)
+        Record({op, a, b});
+}
+
+void TFakeEngine::Command(const QString& op, int arg)
+{
+    const TEngineCall call{op, arg};
+    Record(call);
+    if (OnCommandOrOption)
+        OnCommandOrOption(call);
+    if (OnCommand)
+        OnCommand(op, arg);
+}
+
+void TFakeEngine::Option(const QString& op, int value)
+{
+    const TEngineCall call{op, value};
+    Record(call);
+    if (OnCommandOrOption)
+        OnCommandOrOption(call);
+}
+
 int TFakeEngine::Init(TEngineEventHandler* handler)
 {
     FHandler = handler;
-    Record(Call(QStringLiteral("Init")));
+    Record({QStringLiteral("Init")});
     return 0;
 }
 
-void TFakeEngine::Shutdown() { Record(Call(QStringLiteral("Shutdown"))); }
-
-int TFakeEngine::Run(int command, int arg)
+void TFakeEngine::Shutdown()
 {
-    Record(Call(QStringLiteral("Run"), command, arg));
-    return OnRun ? OnRun(command, arg) : 0;
+    Record({QStringLiteral("Shutdown")});
 }
 
-void TFakeEngine::SetOption(int option, int value) { Record(Call(QStringLiteral("SetOption"), option, value)); }
-
-int TFakeEngine::GetInfoInt(int code, int arg)
+int TFakeEngine::ReloadCatalogue()
 {
-    if (RecordGetters)
-        Record(Call(QStringLiteral("GetInfoInt"), code, arg));
+    Command(QStringLiteral("ReloadCatalogue"), 0);
+    return NumGames();
+}
+
+QString TFakeEngine::Version()
+{
+    Question(QStringLiteral("Version"));
     std::lock_guard lock(FMutex);
-    return FInts.value({code, arg}, 0);
+    return FVersion;
 }
 
-QString TFakeEngine::GetInfoStr(int code, int arg)
+int TFakeEngine::NumGames()
 {
-    if (RecordGetters)
-        Record(Call(QStringLiteral("GetInfoStr"), code, arg));
+    Question(QStringLiteral("NumGames"));
     std::lock_guard lock(FMutex);
-    return FStrs.value({code, arg});
+    return FNumGames;
 }
 
-void TFakeEngine::SetInfoStr(int code, char* buffer)
+TEngineGame TFakeEngine::GameInfo(int game)
 {
-    Record(Call(QStringLiteral("SetInfoStr"), code, 0, 0, 0, QString::fromUtf8(buffer)));
+    Question(QStringLiteral("GameInfo"), game);
+    std::lock_guard lock(FMutex);
+    return ValueOr(FGames, game);
 }
 
-void TFakeEngine::SetInfoInt(int code, int stream, int channel, int level)
+TEngineRomFile TFakeEngine::RomFile(int game, int file)
 {
-    Record(Call(QStringLiteral("SetInfoInt"), code, stream, channel, level));
+    Question(QStringLiteral("RomFile"), game, file);
+    std::lock_guard lock(FMutex);
+    return ValueOr(FRomFiles, std::pair{game, file});
+}
+
+int TFakeEngine::NumStreams(int game)
+{
+    Question(QStringLiteral("NumStreams"), game);
+    std::lock_guard lock(FMutex);
+    return ValueOr(FStreams, game);
+}
+
+int TFakeEngine::NumChannels(int stream)
+{
+    Question(QStringLiteral("NumChannels"), stream);
+    std::lock_guard lock(FMutex);
+    return ValueOr(FChannels, stream);
+}
+
+QString TFakeEngine::ChannelName(int stream, int channel)
+{
+    Question(QStringLiteral("ChannelName"), stream, channel);
+    std::lock_guard lock(FMutex);
+    return ValueOr(FChannelNames, std::pair{stream, channel});
+}
+
+int TFakeEngine::DefaultLevel(int stream, int channel)
+{
+    Question(QStringLiteral("DefaultLevel"), stream, channel);
+    std::lock_guard lock(FMutex);
+    return ValueOr(FDefaultLevels, std::pair{stream, channel});
+}
+
+int TFakeEngine::CurGame()
+{
+    Question(QStringLiteral("CurGame"));
+    std::lock_guard lock(FMutex);
+    return FCurGame;
+}
+
+int TFakeEngine::MaxSong()
+{
+    Question(QStringLiteral("MaxSong"));
+    std::lock_guard lock(FMutex);
+    return FMaxSong;
+}
+
+int TFakeEngine::NormalizeGain()
+{
+    Question(QStringLiteral("NormalizeGain"));
+    std::lock_guard lock(FMutex);
+    return FNormalizeGain;
+}
+
+bool TFakeEngine::IdleResting()
+{
+    Question(QStringLiteral("IdleResting"));
+    return FIdleResting.load();
+}
+
+void TFakeEngine::AnswerRomPath(char* buffer)
+{
+    Record({QStringLiteral("AnswerRomPath"), 0, 0, 0, QString::fromUtf8(buffer)});
+}
+
+void TFakeEngine::AnswerWavPath(char* buffer)
+{
+    Record({QStringLiteral("AnswerWavPath"), 0, 0, 0, QString::fromUtf8(buffer)});
 }

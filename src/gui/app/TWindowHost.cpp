@@ -21,7 +21,6 @@
 #include "TrackListMessages.h"
 #include "TrayTip.h"
 #include "WindowPlace.h"
-#include "m1snd.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -453,7 +452,7 @@ void TWindowHost::ReloadCatalogue()
     const QString keep = FForms.RomBrowser.SelectedRomName();
     FApp.ReloadCatalog();
     // The loaded game stays loaded unless its number now means another set.
-    if (FApp.Player.CurGame >= 0 && FApp.Engine.GetInfoInt(M1_INT_CUR_GAME, 0) != FApp.Player.CurGame) {
+    if (FApp.Player.CurGame >= 0 && FApp.Engine.CurGame() != FApp.Player.CurGame) {
         FCore.Player.StopPlayback();
         ForgetLoadedGame();
     }

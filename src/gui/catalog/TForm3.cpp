@@ -12,7 +12,6 @@
 #include "TRomListView.h"
 #include "ViewFilterOf.h"
 #include "WindowPlace.h"
-#include "m1snd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +57,7 @@ void TForm3::FormCreate(const QString& appDir, const QString& listFolder)
     const TViewFilter& filter = FBrowser.Filter() = ViewFilterOf(FSettings);
 
     // 1: the arrow is drawn again after each model reset (ConnectWidgets).
-    setWindowTitle(QStringLiteral("M1 ") + FEngine.GetInfoStr(M1_STR_VERSION, 0));
+    setWindowTitle(QStringLiteral("M1 ") + FEngine.Version());
     ProgressBar1->setRange(0, std::max(0, FCatalog.NumGames));
     LayoutStatusBar();
     {
