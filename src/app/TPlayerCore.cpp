@@ -11,9 +11,8 @@ TPlayerCore::TPlayerCore(TOstrelApp& app, TPlayerWindow& window, TTrackListPanel
 }
 
 TPlayerCore::TPlayerCore(TOstrelApp& app, const TPlayerContext& context)
-    : Player(context), PlayTimer(context, Player),
-      Keys(context.State, context.Clock, Player, context.Window, context.TrackList),
-      PlayerEvents(context, Player), Events(app.Engine, app.Meter, PlayerEvents, app.AppDir),
+    : Player(context), PlayTimer(context, Player), PlayerEvents(context, Player),
+      Events(app.Engine, app.Meter, PlayerEvents, app.AppDir),
       WavNamer(app.Engine, app.Player, app.Settings, app.Catalog.RomList, app.AppDir), FApp(app)
 {
     Events.SetWavNaming(&WavNamer);

@@ -1,12 +1,11 @@
-// TPlayerCore: the player's operations, play timer, keys and answers to engine events, and the
-// engine event handling, made once the windows they act on exist.
+// TPlayerCore: the player's operations, play timer and answers to engine events, and the engine
+// event handling, made once the windows they act on exist.
 #pragma once
 
 #include "TEngineEvents.h"
 #include "TPlayTimer.h"
 #include "TPlayer.h"
 #include "TPlayerEvents.h"
-#include "TPlayerKeys.h"
 #include "TWavNamer.h"
 
 class TOstrelApp;
@@ -20,7 +19,6 @@ public:
 
     TPlayer Player;
     TPlayTimer PlayTimer;
-    TPlayerKeys Keys;
     TPlayerEvents PlayerEvents;
     TEngineEvents Events;
     TWavNamer WavNamer;

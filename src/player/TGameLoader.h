@@ -1,17 +1,18 @@
 // TGameLoader: the Load operation, from the ROM Browser's choice to the engine's load command.
 #pragma once
 
+#include "TCommand.h"
 #include "TGameLoaderContext.h"
 
 // Runs on the GUI thread. The engine's answer to the load (running or failed) arrives through the
 // event handling, during the load command or after it.
-class TGameLoader
+class TGameLoader : public TLoadRequest
 {
 public:
     explicit TGameLoader(const TGameLoaderContext& context);
 
     // btnLoadClick: nothing while a load is already under way (the Load button is disabled).
-    void btnLoadClick();
+    void btnLoadClick() override;
     bool LoadEnabled() const { return FLoadEnabled; }
 
 private:

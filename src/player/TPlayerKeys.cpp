@@ -1,13 +1,9 @@
 // TPlayerKeys: the key table of the main window.
 #include "TPlayerKeys.h"
 
-namespace {
-constexpr int VolumeKeyStep = 2048;
-}
-
-TPlayerKeys::TPlayerKeys(TPlayerState& state, TClock& clock, TPlayer& player, TPlayerWindow& window,
+TPlayerKeys::TPlayerKeys(TPlayerState& state, TClock& clock, TCommandSink& commands, TPlayerWindow& window,
                          TTrackListPanel& trackList)
-    : FState(state), FClock(clock), FPlayer(player), FWindow(window), FTrackList(trackList)
+    : FState(state), FClock(clock), FCommands(commands), FWindow(window), FTrackList(trackList)
 {
 }
 
@@ -50,11 +46,11 @@ bool TPlayerKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
     if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         if (key == Qt::Key_Q) {
-            FWindow.CloseMainWindow();
+            FCommands.Execute(TCommand::Close);
             return true;
         }
         if (key == Qt::Key_W) {
-            FWindow.MinimizeApplication();
+            FCommands.Execute(TCommand::Minimize);
             return true;
         }
     }
@@ -65,19 +61,19 @@ bool TPlayerKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             FTrackList.FocusList();
         return true;
     case Qt::Key_Up:
-        FWindow.ChangeVolume(VolumeKeyStep);
+        FCommands.Execute(TCommand::VolumeUp);
         return true;
     case Qt::Key_Down:
-        FWindow.ChangeVolume(-VolumeKeyStep);
+        FCommands.Execute(TCommand::VolumeDown);
         return true;
     case Qt::Key_O:
-        FWindow.Load();
+        FCommands.Execute(TCommand::Load);
         return true;
     default:
         break;
     }
     if (keypad && key == Qt::Key_0) {
-        FWindow.Load();
+        FCommands.Execute(TCommand::Load);
         return true;
     }
     return TransportKeyDown(key, modifiers);
@@ -86,16 +82,16 @@ bool TPlayerKeys::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 bool TPlayerKeys::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier && key == Qt::Key_W) {
-        FWindow.MinimizeApplication();
+        FCommands.Execute(TCommand::Minimize);
         return true;
     }
     switch (key) {
     case Qt::Key_O:
-        FWindow.Load();
+        FCommands.Execute(TCommand::Load);
         return true;
     case Qt::Key_Q:
         // In the list, Q ends the program with any modifiers.
-        FWindow.CloseMainWindow();
+        FCommands.Execute(TCommand::Close);
         return true;
     default:
         break;
@@ -103,7 +99,7 @@ bool TPlayerKeys::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers)
     bool taken = false;
     if (modifiers.testFlag(Qt::KeypadModifier) && key == Qt::Key_0) {
         // The list's numeric-pad 0 loads and then goes on through the table like any key.
-        FWindow.Load();
+        FCommands.Execute(TCommand::Load);
         taken = true;
     }
     return TransportKeyDown(key, modifiers) || taken;
@@ -114,7 +110,7 @@ bool TPlayerKeys::TransportKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (key == Qt::Key_V) {
         // Stop acts at once, without the debounce.
         if (FWindow.IsPlayEnabled())
-            FPlayer.StopPlayback();
+            FCommands.Execute(TCommand::Stop);
         return true;
     }
     const TTransport transport = TransportOf(key, modifiers.testFlag(Qt::KeypadModifier));
@@ -129,21 +125,21 @@ bool TPlayerKeys::TransportKeyDown(int key, Qt::KeyboardModifiers modifiers)
     switch (transport) {
     case TTransport::Enter:
         if (FState.HasList)
-            FTrackList.PlaySelectedEntry();
+            FCommands.Execute(TCommand::PlaySelected);
         else
-            FPlayer.btnPlayClick();
+            FCommands.Execute(TCommand::Play);
         break;
     case TTransport::Play:
-        FPlayer.btnPlayClick();
+        FCommands.Execute(TCommand::Play);
         break;
     case TTransport::Pause:
-        FPlayer.btnPauseClick();
+        FCommands.Execute(TCommand::Pause);
         break;
     case TTransport::Next:
-        FPlayer.btnNextClick(true);
+        FCommands.Execute(TCommand::Next);
         break;
     case TTransport::Previous:
-        FPlayer.btnPrevClick();
+        FCommands.Execute(TCommand::Previous);
         break;
     case TTransport::None:
         break;

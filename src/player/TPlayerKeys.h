@@ -1,10 +1,10 @@
 // TPlayerKeys: the main window's keys (FormKeyDown), the Track List's (ListBox1KeyDown) and the
-// debounce their transport keys share.
+// debounce their transport keys share. A key only chooses a command; TCommands carries it out.
 #pragma once
 
 #include "PlayerState.h"
 #include "TClock.h"
-#include "TPlayer.h"
+#include "TCommand.h"
 #include "TPlayerWindow.h"
 #include "TTrackListPanel.h"
 
@@ -14,7 +14,7 @@
 class TPlayerKeys
 {
 public:
-    TPlayerKeys(TPlayerState& state, TClock& clock, TPlayer& player, TPlayerWindow& window,
+    TPlayerKeys(TPlayerState& state, TClock& clock, TCommandSink& commands, TPlayerWindow& window,
                 TTrackListPanel& trackList);
 
     // True when the key is one of the player's (acted on or debounced away).
@@ -43,7 +43,7 @@ private:
 
     TPlayerState& FState;
     TClock& FClock;
-    TPlayer& FPlayer;
+    TCommandSink& FCommands;
     TPlayerWindow& FWindow;
     TTrackListPanel& FTrackList;
 };

@@ -24,8 +24,6 @@ public:
     virtual void MinimizeApplication() = 0;
     // Output volume by delta, kept within 0..65535.
     virtual void ChangeVolume(int delta) = 0;
-    // The Load operation (btnLoadClick).
-    virtual void Load() = 0;
     // The Rec button's state and the main window caption that goes with it.
     virtual void ShowWavLogging(bool on) = 0;
 };

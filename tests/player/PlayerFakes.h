@@ -4,6 +4,7 @@
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TClock.h"
+#include "TCommand.h"
 #include "TFakeEngine.h"
 #include "TMeterRing.h"
 #include "TPlayerDisplay.h"
@@ -62,7 +63,7 @@ private:
     TCallLog& FLog;
 };
 
-class TFakeWindow : public TPlayerWindow
+class TFakeWindow : public TPlayerWindow, public TLoadRequest, public TCommandWindows
 {
 public:
     explicit TFakeWindow(TCallLog& log) : FLog(log) {}
@@ -78,7 +79,10 @@ public:
     void CloseMainWindow() override { FLog.Add(QStringLiteral("Close")); }
     void MinimizeApplication() override { FLog.Add(QStringLiteral("Minimize")); }
     void ChangeVolume(int delta) override { FLog.Add(QStringLiteral("Volume ") + QString::number(delta)); }
-    void Load() override { FLog.Add(QStringLiteral("Load")); }
+    void btnLoadClick() override { FLog.Add(QStringLiteral("Load")); }
+    void ToggleMixer() override { FLog.Add(QStringLiteral("Mixer")); }
+    void ShowOptionsNonModal() override { FLog.Add(QStringLiteral("Options")); }
+    void ExitProgram() override { FLog.Add(QStringLiteral("Exit")); }
     void ShowWavLogging(bool on) override { FLog.Add(QStringLiteral("WavLogging ") + QString::number(on)); }
 
     bool PlayEnabled = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PlayerFakes.h"
+#include "TCommands.h"
 #include "TPlayTimer.h"
 #include "TPlayer.h"
 #include "TPlayerKeys.h"
@@ -51,5 +52,6 @@ protected:
     TPlayerContext Context{State, Settings, Engine, Clock, Meter, Window, TrackList, Display};
     TPlayer Player{Context};
     TPlayTimer Timer{Context, Player};
-    TPlayerKeys Keys{State, Clock, Player, Window, TrackList};
+    TCommands Commands{Player, Window, TrackList, Window, Window};
+    TPlayerKeys Keys{State, Clock, Commands, Window, TrackList};
 };

@@ -199,3 +199,43 @@ TEST_F(PlayerKeysTest, ListKeysThatNeedNoGame)
 }
 
 } // namespace
+
+// Every command reaches its one action, whichever trigger sends it: the engine for the transport,
+// the windows for the rest.
+TEST_F(PlayerKeysTest, EveryCommandReachesItsAction)
+{
+    const struct
+    {
+        TCommand Command;
+        bool Down;
+        Strings Engine;
+        Strings Windows;
+    } cases[] = {
+        {TCommand::Stop, false, {"Stop"}, {}},
+        {TCommand::Next, false, {"StartSong 6"}, {}},
+        {TCommand::Previous, false, {"StartSong 4"}, {}},
+        {TCommand::Pause, false, {"Stop"}, {}},
+        {TCommand::Load, false, {}, {"Load"}},
+        {TCommand::PlaySelected, false, {}, {"PlaySelected"}},
+        {TCommand::Mixer, false, {}, {"Mixer"}},
+        {TCommand::Options, false, {}, {"Options"}},
+        {TCommand::Exit, false, {}, {"Exit"}},
+        {TCommand::Close, false, {}, {"Close"}},
+        {TCommand::Minimize, false, {}, {"Minimize"}},
+        {TCommand::VolumeUp, false, {}, {"Volume 2048"}},
+        {TCommand::VolumeDown, false, {}, {"Volume -2048"}},
+    };
+    for (const auto& c : cases) {
+        PlaySong(5);
+        Forget();
+        Commands.Execute(c.Command, c.Down);
+        EXPECT_EQ(Calls(), c.Engine) << int(c.Command);
+        // The player's own display updates are not the command's action.
+        Strings windows = Log.Entries();
+        windows.removeIf([](const QString& e) {
+            return e.startsWith("Tray ") || e == "RepaintList" || e == "ClearVURing" ||
+                   e.startsWith("MakeVisible");
+        });
+        EXPECT_EQ(windows, c.Windows) << int(c.Command);
+    }
+}

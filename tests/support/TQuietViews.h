@@ -18,7 +18,6 @@ public:
     void CloseMainWindow() override {}
     void MinimizeApplication() override {}
     void ChangeVolume(int) override {}
-    void Load() override {}
     void ShowWavLogging(bool) override {}
     void MakeVisible(int) override {}
     void RepaintList() override {}

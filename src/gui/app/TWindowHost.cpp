@@ -73,6 +73,8 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     : FApp(app), FForms(forms), FCore(app, *this, forms.TrackList, forms.Main),
       FLoader({app.Player, app.Settings, app.Engine, app.Meter, app.Meter, app.Catalog.RomList,
                app.MixerFiles, app.Mixer, FCore.Player, FCore.Events, *this, forms.TrackList, *this}),
+      FCommands(FCore.Player, *this, forms.TrackList, FLoader, *this),
+      FKeys(app.Player, app.Clock, FCommands, *this, forms.TrackList),
       FTrackListControl(app.Player, app.Engine, FCore.Player, *this, forms.TrackList, app.Catalog.RomList),
       FOptions(app.Settings, app.Player, app.Engine, *this), FMinimize(app.Settings, *this),
       FSnapper(
@@ -238,7 +240,7 @@ void TWindowHost::FormClose()
 
 bool TWindowHost::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    return FCore.Keys.FormKeyDown(key, modifiers);
+    return FKeys.FormKeyDown(key, modifiers);
 }
 
 void TWindowHost::MainWindowStateChanged()
@@ -342,44 +344,11 @@ void TWindowHost::ApplyAlwaysOnTop(bool on)
 
 void TWindowHost::MainButtonClick(TMainButtonId button, bool down)
 {
-    TPlayer& player = FCore.Player;
-    switch (button) {
-    case TMainButtonId::Rec:
-        player.btnRecClick(down);
-        break;
-    case TMainButtonId::Prev:
-        player.btnPrevClick();
-        break;
-    case TMainButtonId::Play:
-        player.btnPlayClick();
-        break;
-    case TMainButtonId::Pause:
-        player.btnPauseClick();
-        break;
-    case TMainButtonId::Stop:
-        player.btnStopClick();
-        break;
-    case TMainButtonId::Next:
-        player.btnNextClick(true);
-        break;
-    case TMainButtonId::Load:
-        FLoader.btnLoadClick();
-        break;
-    case TMainButtonId::Repeat:
-        player.btnRepeatClick(down);
-        break;
-    case TMainButtonId::List:
-        player.btnListClick();
-        break;
-    case TMainButtonId::Mixer:
-        btnMixerClick();
-        break;
-    }
+    FCommands.Execute(CommandOf(button), down);
 }
 
-void TWindowHost::btnMixerClick()
+void TWindowHost::ToggleMixer()
 {
-    // Closing only hides the Mixer; its close and show keep MIXING.
     if (FForms.Mixer.isVisible())
         FForms.Mixer.close();
     else
@@ -518,43 +487,11 @@ void TWindowHost::TrayMenuClick(TTrayItem item)
 {
     // The import's dialog blocks the windows but not the tray's menu: nothing may load a game or
     // end the program under the import.
-    if (FImporting)
-        return;
-    TPlayer& player = FCore.Player;
-    switch (item) {
-    case TTrayItem::Previous:
-        player.btnPrevClick();
-        break;
-    case TTrayItem::Play:
-        player.btnPlayClick();
-        break;
-    case TTrayItem::Pause:
-        player.btnPauseClick();
-        break;
-    case TTrayItem::Stop:
-        player.btnStopClick();
-        break;
-    case TTrayItem::Next:
-        player.btnNextClick(true);
-        break;
-    case TTrayItem::Load:
-        FLoader.btnLoadClick();
-        break;
-    case TTrayItem::Options:
-        popOptionsClick();
-        break;
-    case TTrayItem::Exit:
-        popExitClick();
-        break;
-    }
+    if (!FImporting)
+        FCommands.Execute(CommandOf(item));
 }
 
-void TWindowHost::popOptionsClick()
-{
-    ShowOptionsNonModal();
-}
-
-void TWindowHost::popExitClick()
+void TWindowHost::ExitProgram()
 {
     FForms.Main.DeleteTrayIcon();
     FForms.Main.raise();
@@ -654,11 +591,6 @@ void TWindowHost::MinimizeApplication()
 void TWindowHost::ChangeVolume(int delta)
 {
     FForms.Main.ChangeVolume(delta);
-}
-
-void TWindowHost::Load()
-{
-    FLoader.btnLoadClick();
 }
 
 std::optional<int> TWindowHost::ShowRomBrowser()
@@ -856,7 +788,7 @@ void TWindowHost::ListBox1DblClick(int row)
 
 bool TWindowHost::ListBox1KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    return FCore.Keys.ListBox1KeyDown(key, modifiers);
+    return FKeys.ListBox1KeyDown(key, modifiers);
 }
 
 void TWindowHost::btnReloadClick()

@@ -7,6 +7,7 @@
 #include "ITrackListTheme.h"
 #include "MusicImporter.h"
 #include "TAppMinimize.h"
+#include "TCommands.h"
 #include "TForms.h"
 #include "TGameLoader.h"
 #include "TGameWindows.h"
@@ -15,6 +16,7 @@
 #include "TOptions.h"
 #include "TOptionsWindows.h"
 #include "TPlayerCore.h"
+#include "TPlayerKeys.h"
 #include "TPlayerWindow.h"
 #include "TPulseVolume.h"
 #include "TRomBrowserHost.h"
@@ -47,7 +49,8 @@ class TWindowHost : public QObject,
                     public TGameWindows,
                     public TTrackListEvents,
                     public TOptionsWindows,
-                    public IMinimizeWindows
+                    public IMinimizeWindows,
+                    public TCommandWindows
 {
     Q_OBJECT
 
@@ -107,7 +110,6 @@ public:
     void CloseMainWindow() override;
     void MinimizeApplication() override;
     void ChangeVolume(int delta) override;
-    void Load() override;
 
     // Clicks on the display.
     void ToggleNormalize() override;
@@ -141,7 +143,9 @@ public:
     // Shown modally from the ROM Browser and the main window's context menu; true when OK closed it.
     bool ShowOptions() override;
     // Shown without modality from the tray menu; OK applies and closes it as well.
-    void ShowOptionsNonModal();
+    void ShowOptionsNonModal() override;
+    void ToggleMixer() override;
+    void ExitProgram() override;
     // A second start asked this one to come forward: the window the rule picks is raised, and a
     // main window minimised or hidden for the tray comes back with its tool windows.
     void ComeForward();
@@ -181,9 +185,6 @@ private:
     void ReloadWaitingCatalogue();
     // The loaded game left the catalogue: the player is as before the first load.
     void ForgetLoadedGame();
-    void btnMixerClick();
-    void popOptionsClick();
-    void popExitClick();
 
     // What following the application's minimised state asks of the windows.
     bool MainMinimized() const override;
@@ -204,6 +205,8 @@ private:
     TForms FForms;
     TPlayerCore FCore;
     TGameLoader FLoader;
+    TCommands FCommands;
+    TPlayerKeys FKeys;
     TPulseVolume FOutputVolume;
     TTrackListControl FTrackListControl;
     TOptions FOptions;

@@ -3,6 +3,7 @@
 
 #include "MainButtons.h"
 #include "MainMenus.h"
+#include "TCommand.h"
 
 #include <Qt>
 
@@ -18,6 +19,57 @@ enum class TTrayItem
     Options,
     Exit
 };
+
+// The command of a button of the main window and of an item of the tray menu.
+constexpr TCommand CommandOf(TMainButtonId button)
+{
+    switch (button) {
+    case TMainButtonId::Rec:
+        return TCommand::Rec;
+    case TMainButtonId::Prev:
+        return TCommand::Previous;
+    case TMainButtonId::Play:
+        return TCommand::Play;
+    case TMainButtonId::Pause:
+        return TCommand::Pause;
+    case TMainButtonId::Stop:
+        return TCommand::Stop;
+    case TMainButtonId::Next:
+        return TCommand::Next;
+    case TMainButtonId::Load:
+        return TCommand::Load;
+    case TMainButtonId::Repeat:
+        return TCommand::Repeat;
+    case TMainButtonId::List:
+        return TCommand::List;
+    case TMainButtonId::Mixer:
+        return TCommand::Mixer;
+    }
+    return TCommand::Stop;
+}
+
+constexpr TCommand CommandOf(TTrayItem item)
+{
+    switch (item) {
+    case TTrayItem::Previous:
+        return TCommand::Previous;
+    case TTrayItem::Play:
+        return TCommand::Play;
+    case TTrayItem::Pause:
+        return TCommand::Pause;
+    case TTrayItem::Stop:
+        return TCommand::Stop;
+    case TTrayItem::Next:
+        return TCommand::Next;
+    case TTrayItem::Load:
+        return TCommand::Load;
+    case TTrayItem::Options:
+        return TCommand::Options;
+    case TTrayItem::Exit:
+        return TCommand::Exit;
+    }
+    return TCommand::Stop;
+}
 
 // Implemented by the object that joins the windows to the logic; every call comes on the GUI thread.
 class TMainWindowEvents
