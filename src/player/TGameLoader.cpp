@@ -122,3 +122,26 @@ void TGameLoader::TakeDisplayTexts(const TROMList& rom)
     t.InfoParent = rom.Master;
     FState.SongLine.clear();
 }
+
+void TGameLoader::CatalogueReloaded()
+{
+    if (FState.CurGame >= 0 && FEngine.CurGame() != FState.CurGame) {
+        FPlayer.StopPlayback();
+        ForgetLoadedGame();
+    }
+}
+
+void TGameLoader::ForgetLoadedGame()
+{
+    FState.CurGame = -1;
+    FState.CurSong = -1;
+    FState.CurListIndex = -1;
+    FState.GameReady = false;
+    FPlayer.SetListMode(false);
+    FState.HasList = false;
+    FState.TrackList.clear();
+    FState.Texts = TDisplayTexts();
+    FWindow.SetTransportEnabled(false);
+    FWindows.DisableMixer();
+    FTrackList.RepaintList();
+}

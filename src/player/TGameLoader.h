@@ -14,6 +14,11 @@ public:
     // btnLoadClick: nothing while a load is already under way (the Load button is disabled).
     void btnLoadClick() override;
     bool LoadEnabled() const { return FLoadEnabled; }
+    // The engine read its catalogue again: the loaded game stays loaded unless its number now
+    // means another set, and is then forgotten.
+    void CatalogueReloaded();
+    // The player is as before the first load: no game, no song, no list, transport and Mixer off.
+    void ForgetLoadedGame();
 
 private:
     // Loads CurGame; previous is the game that was loaded before it.

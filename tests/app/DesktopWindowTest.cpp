@@ -116,7 +116,7 @@ protected:
         p.CurGame = 0;
         p.CurSong = 1;
         p.GameReady = true;
-        FProgram->Host->SetTransportEnabled(true);
+        FProgram->Host->Main().SetTransportEnabled(true);
         ASSERT_TRUE(WaitUntil([this] { return Restored(); }, DesktopTimeoutMs)) << Describe();
     }
 
@@ -127,7 +127,7 @@ protected:
     bool Restored() const
     {
         const TSettings& s = FProgram->App.Settings;
-        return !FProgram->Host->MinimizeSettling() && !FProgram->Form1.TrayIconShown() &&
+        return !FProgram->Host->Main().MinimizeSettling() && !FProgram->Form1.TrayIconShown() &&
                !FProgram->Form1.isMinimized() && FProgram->Form2.isVisible() == s.ShowTrackList &&
                FProgram->Form6.isVisible() == s.ShowMixer && OnScreen(FProgram->Form1) &&
                (!s.ShowTrackList || OnScreen(FProgram->Form2)) && (!s.ShowMixer || OnScreen(FProgram->Form6));
@@ -137,7 +137,7 @@ protected:
     // in the task bar (iconified by the window manager).
     bool Minimized(bool inTray) const
     {
-        if (FProgram->Host->MinimizeSettling() || FProgram->Form2.isVisible() ||
+        if (FProgram->Host->Main().MinimizeSettling() || FProgram->Form2.isVisible() ||
             FProgram->Form6.isVisible() || !FProgram->Form1.isMinimized())
             return false;
         if (inTray)
@@ -159,7 +159,7 @@ protected:
         return QStringLiteral("main: %1; list: %2; mixer: %3; icon %4; settling %5")
             .arg(window(FProgram->Form1), window(FProgram->Form2), window(FProgram->Form6))
             .arg(FProgram->Form1.TrayIconShown())
-            .arg(FProgram->Host->MinimizeSettling())
+            .arg(FProgram->Host->Main().MinimizeSettling())
             .toStdString();
     }
 
@@ -257,7 +257,7 @@ TEST_F(DesktopWindowTest, SecondStartRestoresFromTheTray)
         Xdotool({QStringLiteral("windowminimize"), MainId()});
         ASSERT_TRUE(WaitUntil([this] { return Minimized(true); }, DesktopTimeoutMs))
             << "minimise " << round << ": " << Describe();
-        FProgram->Host->ComeForward();
+        FProgram->Host->Main().ComeForward();
         ASSERT_TRUE(WaitUntil([this] { return Restored(); }, DesktopTimeoutMs))
             << "restore " << round << ": " << Describe();
     }

@@ -232,7 +232,8 @@ TEST_F(EndToEndTest, ImportAFolderOfRipsAndPlayItsFirstSong)
             box->accept();
     });
     ok.start(20);
-    const TImportReport report = FProgram->Host->ImportMusicFolder(FDir.path() + QStringLiteral("/rips"));
+    const TImportReport report =
+        FProgram->Host->Catalogue().ImportMusicFolder(FDir.path() + QStringLiteral("/rips"));
     ok.stop();
     ASSERT_EQ(report.Games.size(), 1u) << qPrintable(report.Summary());
     const QString set = report.Games[0].SetName;

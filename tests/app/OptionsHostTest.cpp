@@ -69,7 +69,7 @@ protected:
             edit();
             QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
         });
-        return FProgram->Host->ShowOptions();
+        return FProgram->Host->Tools().ShowOptions();
     }
 
     struct TBox
@@ -163,7 +163,7 @@ TEST_F(OptionsHostTest, CancelReturnsFalseAndChangesNothing)
 // refresh rate reaches the display timer at once.
 TEST_F(OptionsHostTest, NonModalDialogAppliesAndClosesOnOk)
 {
-    FProgram->Host->ShowOptionsNonModal();
+    FProgram->Host->Main().ShowOptionsNonModal();
     ASSERT_TRUE(FProgram->Form4.isVisible());
     EXPECT_FALSE(FProgram->Form4.isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

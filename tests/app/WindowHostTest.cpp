@@ -57,7 +57,7 @@ protected:
     // A user's restore comes after the window manager's reports of the minimise have settled.
     void Settle()
     {
-        ASSERT_TRUE(WaitUntil([this] { return !FProgram->Host->MinimizeSettling(); }));
+        ASSERT_TRUE(WaitUntil([this] { return !FProgram->Host->Main().MinimizeSettling(); }));
     }
 
     QByteArray SavedIni() const
@@ -274,7 +274,7 @@ TEST_F(WindowHostTest, AReportedCatalogueChangeWaitsForDialogsButNotForTheBrowse
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &box);
-    FProgram->Host->CatalogueFilesChanged();
+    FProgram->Host->Catalogue().CatalogueFilesChanged();
     EXPECT_EQ(FProgram->App.Catalog.NumGames, 1);
     EXPECT_EQ(FEngine.Count(QStringLiteral("ReloadCatalogue")), 0);
     box.hide();
@@ -287,13 +287,13 @@ TEST_F(WindowHostTest, AReportedCatalogueChangeWaitsForDialogsButNotForTheBrowse
     FProgram->Form3.setWindowModality(Qt::ApplicationModal);
     FProgram->Form3.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &FProgram->Form3);
-    FProgram->Host->CatalogueFilesChanged();
+    FProgram->Host->Catalogue().CatalogueFilesChanged();
     EXPECT_EQ(FProgram->App.Catalog.NumGames, 3);
     EXPECT_GE(FProgram->Form3.Browser().FindRomName(QStringLiteral("gamma")), 0);
     FProgram->Form3.hide();
 
     FProgram->Form1.close();
-    FProgram->Host->CatalogueFilesChanged();
+    FProgram->Host->Catalogue().CatalogueFilesChanged();
     QCoreApplication::processEvents();
     EXPECT_EQ(FEngine.Count(QStringLiteral("ReloadCatalogue")), 2);
 }
@@ -331,7 +331,7 @@ TEST_F(WindowHostTest, ButtonsFollowThePlayerAndActOnIt)
         EXPECT_FALSE(FProgram->Form1.Button(id)->isEnabled());
     EXPECT_FALSE(FProgram->Host->TrayMenuState().Transport);
 
-    FProgram->Host->SetTransportEnabled(true);
+    FProgram->Host->Main().SetTransportEnabled(true);
     for (TMainButtonId id : TransportButtons)
         EXPECT_TRUE(FProgram->Form1.Button(id)->isEnabled());
     EXPECT_TRUE(FProgram->Host->TrayMenuState().Transport);
@@ -342,15 +342,15 @@ TEST_F(WindowHostTest, ButtonsFollowThePlayerAndActOnIt)
     EXPECT_EQ(FProgram->Form1.windowTitle(), InstanceName + QStringLiteral(" - [Wave Logging]"));
     EXPECT_EQ(FEngine.OptionCalls().back(), (TEngineCall{"SetWavLog", 1, 0, 0, {}}));
     // A load raises the button with logging off.
-    FProgram->Host->ShowWavLogging(false);
+    FProgram->Host->Main().ShowWavLogging(false);
     EXPECT_FALSE(rec->isChecked());
     EXPECT_EQ(FProgram->Form1.windowTitle(), InstanceName);
 
     repeat->click();
     EXPECT_FALSE(FProgram->App.Settings.RepeatOne);
-    FProgram->Host->SetLoadEnabled(false);
+    FProgram->Host->Tools().SetLoadEnabled(false);
     EXPECT_FALSE(FProgram->Form1.Button(TMainButtonId::Load)->isEnabled());
-    FProgram->Host->SetLoadEnabled(true);
+    FProgram->Host->Tools().SetLoadEnabled(true);
 
     // The arrow keys step the volume like the wheel.
     const int before = FProgram->Form1.Volume().Volume();
@@ -430,8 +430,8 @@ TEST_F(WindowHostTest, TrayIconTipAndDoubleClick)
     FProgram->Form1.MakeTrayIcon(QStringLiteral("OstrelM1"), FProgram->Form2.windowIcon());
     EXPECT_FALSE(FProgram->Form2.windowIcon().isNull());
     const QString line = QStringLiteral("sf2: ") + QString(65, QLatin1Char('x'));
-    FProgram->Host->ModifyTrayIcon(line);
-    EXPECT_EQ(FProgram->Host->TrayTip(), line);
+    FProgram->Host->Main().ModifyTrayIcon(line);
+    EXPECT_EQ(FProgram->Host->Main().TrayTip(), line);
     EXPECT_EQ(FProgram->Form1.TrayIconTip(), line.left(60) + QStringLiteral("..."));
 
     FProgram->Form3.show();
@@ -471,8 +471,8 @@ TEST_F(WindowHostTest, RemovingTheIconGivesTheWindowBackToTheTaskBar)
     FProgram->Form1.showMinimized();
     FProgram->Form1.MakeTrayIcon(QStringLiteral("OstrelM1"), FProgram->Form2.windowIcon());
     FProgram->Form1.hide(); // as minimising to a tray leaves it
-    FProgram->Host->DeleteTrayIcon();
-    EXPECT_FALSE(FProgram->Host->TrayIconShown());
+    FProgram->Host->Main().DeleteTrayIcon();
+    EXPECT_FALSE(FProgram->Host->Main().TrayIconShown());
     EXPECT_TRUE(FProgram->Form1.isVisible());
     EXPECT_TRUE(FProgram->Form1.isMinimized());
     FProgram->Form1.close();
@@ -509,8 +509,8 @@ TEST_F(WindowHostTest, SecondStartBringsTheMainWindowBackWithItsToolWindows)
         Settle();
         ASSERT_FALSE(FProgram->Form1.isVisible() && !FProgram->Form1.isMinimized()) << c.Name;
         ASSERT_FALSE(FProgram->Form2.isVisible()) << c.Name;
-        FProgram->Host->ComeForward();
-        ASSERT_TRUE(WaitUntil([this] { return !FProgram->Host->MinimizeSettling(); }));
+        FProgram->Host->Main().ComeForward();
+        ASSERT_TRUE(WaitUntil([this] { return !FProgram->Host->Main().MinimizeSettling(); }));
         EXPECT_TRUE(FProgram->Form1.isVisible()) << c.Name;
         EXPECT_FALSE(FProgram->Form1.isMinimized()) << c.Name;
         EXPECT_FALSE(FProgram->Form1.TrayIconShown()) << c.Name;
@@ -518,10 +518,10 @@ TEST_F(WindowHostTest, SecondStartBringsTheMainWindowBackWithItsToolWindows)
         EXPECT_TRUE(FProgram->Form6.isVisible()) << c.Name;
     }
 
-    FProgram->Host->ShowWavLogging(true);
+    FProgram->Host->Main().ShowWavLogging(true);
     FProgram->Form1.showMinimized();
     Settle();
-    FProgram->Host->ComeForward();
+    FProgram->Host->Main().ComeForward();
     EXPECT_TRUE(FProgram->Form1.isMinimized());
     EXPECT_FALSE(FProgram->Form2.isVisible());
     FProgram->Form1.close();
@@ -574,9 +574,9 @@ protected:
         TPlayerState& p = FProgram->App.Player;
         p.CurGame = 0;
         p.GameReady = true;
-        p.HasList = FProgram->Host->LoadTrackList(QStringLiteral("demo"));
+        p.HasList = FProgram->Host->Tools().LoadTrackList(QStringLiteral("demo"));
         p.ListMode = p.HasList;
-        FProgram->Host->SetTransportEnabled(true);
+        FProgram->Host->Main().SetTransportEnabled(true);
         FEngine.Clear();
     }
     void TearDown() override
@@ -656,7 +656,7 @@ TEST_F(TrackListHostTest, TheThemesColoursReachTheList)
     TThemeValues values;
     values.MW_FRAMECOLOR = 0x123456;
     values.LW_BGCOLOR = 0x0000FF;
-    FProgram->Host->ApplyTrackListTheme(values);
+    FProgram->Host->Tools().ApplyTrackListTheme(values);
     EXPECT_EQ(panel->palette().color(QPalette::Window), ThemeColor(0x123456));
     // Below the rows the list shows its own colour.
     const QImage image = List()->viewport()->grab().toImage();
@@ -697,8 +697,8 @@ TEST_F(WindowHostTest, TrackListMessagesAreShownInOrder)
         }
     });
     watch.start(5);
-    FProgram->Host->LoadTrackList(QStringLiteral("broken"));
-    FProgram->Host->LoadTrackList(QStringLiteral("missing")); // no file, no message
+    FProgram->Host->Tools().LoadTrackList(QStringLiteral("broken"));
+    FProgram->Host->Tools().LoadTrackList(QStringLiteral("missing")); // no file, no message
     watch.stop();
     TTrackListEntries entries;
     int defaultSong = 0, songMax = 0, fixedVolume = 0;

@@ -6,7 +6,10 @@
 
 void AnswerOtherStarts(TSingleInstance& instance, TWindowHost& host)
 {
-    QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &host, &TWindowHost::ComeForward);
-    QObject::connect(&instance, &TSingleInstance::CatalogueChangedReported, &host,
-                     &TWindowHost::CatalogueFilesChanged);
+    TMainWindowAdapter& main = host.Main();
+    TCatalogueUpdates& catalogue = host.Catalogue();
+    QObject::connect(&instance, &TSingleInstance::ComeForwardRequested, &main,
+                     &TMainWindowAdapter::ComeForward);
+    QObject::connect(&instance, &TSingleInstance::CatalogueChangedReported, &catalogue,
+                     &TCatalogueUpdates::CatalogueFilesChanged);
 }
