@@ -4,6 +4,7 @@
 #include "Catalog.h"
 #include "GameNamesFile.h"
 #include "MixerFile.h"
+#include "OstrelAssert.h"
 #include "RomAudit.h"
 #include "RomStatusFile.h"
 #include "SafeFile.h"
@@ -183,17 +184,14 @@ int TOstrelApp::OnEngineEvent(int event, void* data, int value)
     TEngineEventHandler* handler = FEventHandler.load();
     // The player's event handling is attached before the engine starts and detached only after
     // it has been shut down, so an event without it is a defect of ours.
-    Q_ASSERT_X(handler, "TOstrelApp::OnEngineEvent", "engine event with no event handling attached");
-    return handler ? handler->OnEngineEvent(event, data, value) : 0;
+    OSTREL_ASSERT(handler, "engine event with no event handling attached");
+    return handler->OnEngineEvent(event, data, value);
 }
 
 void TOstrelApp::ShowMixerFileError(const QString& text)
 {
-    Q_ASSERT_X(FMixerMessages, "TOstrelApp::ShowMixerFileError", "mixer message before the windows attached");
-    if (FMixerMessages)
-        FMixerMessages->ShowMixerFileError(text);
-    else
-        fprintf(stderr, "%s\n", qPrintable(text));
+    OSTREL_ASSERT(FMixerMessages, "mixer message before the windows attached");
+    FMixerMessages->ShowMixerFileError(text);
 }
 
 std::vector<int> TOstrelApp::ReloadCatalog()

@@ -1,6 +1,8 @@
 // TGameLoader: the steps of a game load in their fixed order.
 #include "TGameLoader.h"
 
+#include "OstrelAssert.h"
+
 TGameLoader::TGameLoader(const TGameLoaderContext& context)
     : FState(context.State), FSettings(context.Settings), FEngine(context.Engine), FMeter(context.Meter),
       FLevels(context.Levels), FRomList(context.RomList), FMixerFiles(context.MixerFiles),
@@ -23,7 +25,7 @@ void TGameLoader::btnLoadClick()
     if (const std::optional<int> chosen = FWindows.ShowRomBrowser()) {
         FState.CurGame = *chosen;
         const bool known = FState.CurGame >= 0 && std::size_t(FState.CurGame) < FRomList.size();
-        Q_ASSERT_X(FState.CurGame == -1 || known, "TGameLoader::btnLoadClick", "game outside the catalogue");
+        OSTREL_ASSERT(FState.CurGame == -1 || known, "the ROM Browser chose a game outside the catalogue");
         if (known)
             LoadGame(previous);
     }

@@ -1,5 +1,6 @@
 // Tests of the comma list splitter, the attribute reader and the flag text.
 #include "CommonText.h"
+#include "OstrelAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,12 @@ TEST(ParseDecimalInt, TakesASignedDecimalWithin32Bits)
     // Full-width digits are not decimal digits of our files.
     EXPECT_EQ(ParseDecimalInt(QString::fromUtf8("１")), std::nullopt);
     EXPECT_EQ(ScanDecimal(QStringLiteral("123456789012345678901234567890"))->Magnitude, DecimalSaturation);
+}
+
+// Our assertion is on in the build the tests run: a defect ends the program with its text.
+TEST(OstrelAssert, IsOnInTheTestedBuildAndNamesTheDefect)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(OSTREL_ASSERT(1 + 1 == 3, "arithmetic is broken"), "arithmetic is broken");
+    OSTREL_ASSERT(1 + 1 == 2, "arithmetic is broken"); // a true condition does nothing
 }

@@ -6,6 +6,7 @@
 #include "Catalog.h"
 #include "CatalogText.h"
 #include "FilterNames.h"
+#include "OstrelAssert.h"
 #include "Settings.h"
 #include "TEngine.h"
 #include "TRomBrowserHost.h"
@@ -451,9 +452,7 @@ void TForm3::actAuditRomExecute()
     const TROMList* rom = FBrowser.ViewList().empty() ? nullptr : FocusedRecord();
     if (FAuditing || !rom)
         return;
-    Q_ASSERT_X(FHost, "TForm3::actAuditRomExecute", "ROM Browser used before its host was attached");
-    if (!FHost)
-        return;
+    OSTREL_ASSERT(FHost, "ROM Browser used before its host was attached");
     FHost->ShowRomInfo(rom->Idx);
     RefreshListView();
 }
@@ -467,8 +466,8 @@ void TForm3::btnAuditClick()
 
 void TForm3::btnOptionsClick()
 {
-    Q_ASSERT_X(FHost, "TForm3::btnOptionsClick", "ROM Browser used before its host was attached");
-    if (FHost && FHost->ShowOptions())
+    OSTREL_ASSERT(FHost, "ROM Browser used before its host was attached");
+    if (FHost->ShowOptions())
         FBrowser.Model().AllChanged();
 }
 

@@ -1,6 +1,7 @@
 // TMainWindowSnap: the main window's drag: its attached tool windows and its snapping.
 #include "TMainWindowSnap.h"
 
+#include "OstrelAssert.h"
 #include "SnapGeometry.h"
 #include "TOwnPlacements.h"
 #include "TSnapWindows.h"
@@ -23,7 +24,7 @@ std::optional<TSnapRect> ShownRect(const QWidget* window)
 TMainWindowSnap::TMainWindowSnap(const TSnapWindows& windows, TOwnPlacements& placements)
     : FWindows(windows), FPlacements(placements)
 {
-    Q_ASSERT(windows.Main && windows.TrackList && windows.Mixer);
+    OSTREL_ASSERT(windows.Main && windows.TrackList && windows.Mixer, "snapping without its three windows");
 }
 
 void TMainWindowSnap::MoveStart()
@@ -54,8 +55,9 @@ void TMainWindowSnap::Start(QPoint from)
     FTrack.Start({from.x(), from.y()});
     oldForm1 = from;
     const QPoint shift = from - main.pos();
-    FAttachment = DecideAttachment(FWindows.AttachWindow(), GetVisibleRect(main).Translated(shift.x(), shift.y()),
-                                   ShownRect(FWindows.TrackList), ShownRect(FWindows.Mixer));
+    FAttachment =
+        DecideAttachment(FWindows.AttachWindow(), GetVisibleRect(main).Translated(shift.x(), shift.y()),
+                         ShownRect(FWindows.TrackList), ShownRect(FWindows.Mixer));
 }
 
 QRect TMainWindowSnap::Moving(const QRect& proposed)

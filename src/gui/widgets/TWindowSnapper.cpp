@@ -1,6 +1,8 @@
 // TWindowSnapper: snapping and attachment for the three player windows, one handler each.
 #include "TWindowSnapper.h"
 
+#include "OstrelAssert.h"
+
 #include <utility>
 
 TWindowSnapper::TWindowSnapper(TSnapWindows windows)
@@ -8,5 +10,5 @@ TWindowSnapper::TWindowSnapper(TSnapWindows windows)
       FTrackList(FWindows, FPlacements, *FWindows.TrackList), FMixer(FWindows, FPlacements, *FWindows.Mixer),
       FSystemMoves(FWindows, FPlacements, FMain, FTrackList, FMixer)
 {
-    Q_ASSERT(FWindows.AttachWindow && FWindows.CreatingForms);
+    OSTREL_ASSERT(FWindows.AttachWindow && FWindows.CreatingForms, "snapping without its settings");
 }
