@@ -1,38 +1,6 @@
-// ProgramUnderTest: the application, its six windows and the root, built in the order main() builds
-// them over a folder of the test's own and destroyed in the reverse order.
+// ProgramUnderTest: the program as main() builds it, over a folder of the test's own.
 #pragma once
 
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
-#include "TForm6.h"
-#include "TOstrelApp.h"
-#include "TWindowHost.h"
+#include "TProgram.h"
 
-#include <optional>
-
-struct TProgramUnderTest
-{
-    TProgramUnderTest(TEngine& engine, const QString& appDir, bool allowMultiInstance = false)
-        : App(engine, appDir, allowMultiInstance),
-          Form1(App.Settings, App.Player, App.Player.Texts, App.Meter), Form2(&Form1),
-          Form3(App.Catalog, App.Settings, engine, &Form1), Form4(&Form1),
-          Form5(engine, App.Catalog, App.Settings, Form3, &Form1), Form6(&Form1)
-    {
-        Host.emplace(App, Forms());
-    }
-
-    TForms Forms() { return TForms{Form1, Form2, Form3, Form4, Form5, Form6}; }
-
-    TOstrelApp App;
-    TForm1 Form1;
-    TForm2 Form2;
-    TForm3 Form3;
-    TForm4 Form4;
-    TForm5 Form5;
-    TForm6 Form6;
-    // Goes first, as in the program; a test may end it early to see what the shutdown leaves.
-    std::optional<TWindowHost> Host;
-};
+using TProgramUnderTest = TProgram;

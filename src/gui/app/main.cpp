@@ -4,16 +4,9 @@
 #include "InstanceRequests.h"
 #include "M1Engine.h"
 #include "SettingsFile.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
-#include "TForm6.h"
 #include "THintTiming.h"
-#include "TOstrelApp.h"
+#include "TProgram.h"
 #include "TSingleInstance.h"
-#include "TWindowHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,18 +103,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    TOstrelApp ostrel(engine, appDir, allowMultiInstance);
-    TForm1 form1(ostrel.Settings, ostrel.Player, ostrel.Player.Texts, ostrel.Meter);
-    form1.move(MainDesignLeft, MainDesignTop);
-    TForm2 form2(&form1);
-    TForm3 form3(ostrel.Catalog, ostrel.Settings, engine, &form1);
-    TForm4 form4(&form1);
-    TForm5 form5(ostrel.Engine, ostrel.Catalog, ostrel.Settings, form3, &form1);
-    TForm6 form6(&form1);
-    TWindowHost host(ostrel, {form1, form2, form3, form4, form5, form6});
+    TProgram program(engine, appDir, allowMultiInstance, QPoint(MainDesignLeft, MainDesignTop));
+    AnswerOtherStarts(instance, *program.Host);
 
-    AnswerOtherStarts(instance, host);
-
-    form1.show();
+    program.Form1.show();
     return app.exec();
 }
