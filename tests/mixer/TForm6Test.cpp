@@ -34,7 +34,7 @@ protected:
         FEngine.SetChannelName(0, 0, "FM 1");
         FEngine.SetChannelName(0, 1, "FM 2");
         FEngine.SetChannelName(1, 0, "Q&A <pcm>");
-        FForm.AttachMixer(FControl, FSettings);
+        FForm.FormCreate();
     }
 
     QCheckBox* Box(int i) { return FForm.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(i)); }
@@ -55,7 +55,7 @@ protected:
     TMixerState FState;
     TMixerControl FControl{FState, FEngine};
     TSettings FSettings;
-    TForm6 FForm{nullptr};
+    TForm6 FForm{FControl, FSettings, nullptr};
     const TMixerGame FGame{4, "ff", "CPS1"};
 };
 
@@ -243,7 +243,7 @@ TEST_F(MixerWindowTest, APlaceOffAllScreensBecomes100By100)
 {
     FSettings.MixLeft = -5000;
     FSettings.MixTop = 40;
-    FForm.AttachMixer(FControl, FSettings);
+    FForm.FormCreate();
     FForm.show();
     EXPECT_EQ(FForm.pos(), QPoint(100, 100));
     FForm.hide();
@@ -251,14 +251,14 @@ TEST_F(MixerWindowTest, APlaceOffAllScreensBecomes100By100)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     FSettings.MixLeft = screen.left() + 20;
     FSettings.MixTop = screen.top() + 30;
-    FForm.AttachMixer(FControl, FSettings);
+    FForm.FormCreate();
     FForm.show();
     EXPECT_EQ(FForm.pos(), QPoint(screen.left() + 20, screen.top() + 30));
 }
 
 TEST_F(MixerWindowTest, DraggingTheBackgroundMovesTheWindow)
 {
-    FForm.AttachMixer(FControl, FSettings);
+    FForm.FormCreate();
     FForm.move(200, 200);
     FForm.show();
     const QPoint start = FForm.pos();

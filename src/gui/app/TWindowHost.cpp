@@ -89,8 +89,8 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
     // TForm5: its fonts for the language in effect and its place over the ROM Browser.
     FForms.RomInfo.FormCreate(FApp.AppDir + FApp.ListDir);
 
-    // TForm6: the Mixer works on the program's mixer rows and keeps its place in the settings.
-    FForms.Mixer.AttachMixer(FApp.MixerControl, FApp.Settings);
+    // TForm6: its place from the settings.
+    FForms.Mixer.FormCreate();
 
     // The three player windows snap to each other; the main window carries the tool windows along.
     main.Panel()->SetMoveHandler(&FSnapper.MainHandler());

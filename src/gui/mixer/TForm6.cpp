@@ -44,8 +44,9 @@ QRect DesktopRect()
 } // namespace
 
 // A fixed-size tool window: a caption and a close button, nothing to maximise.
-TForm6::TForm6(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TForm6::TForm6(TMixerControl& control, TSettings& settings, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FControl(control), FSettings(settings)
 {
     InitMixerResources();
     setObjectName(QStringLiteral("TForm6"));
@@ -119,11 +120,9 @@ void TForm6::ConnectWidgets()
     connect(btnDefault, &TSpeedButton::PixelRatioChanged, this, &TForm6::BuildImageList);
 }
 
-void TForm6::AttachMixer(TMixerControl& control, TSettings& settings)
+void TForm6::FormCreate()
 {
-    FControl = &control;
-    FSettings = &settings;
-    move(settings.MixLeft, settings.MixTop);
+    move(FSettings.MixLeft, FSettings.MixTop);
 }
 
 void TForm6::BuildImageList()
@@ -152,7 +151,7 @@ bool TForm6::event(QEvent* event)
 
 void TForm6::ShowRow(int i)
 {
-    const TMixer& mixer = FControl->Rows().at(i);
+    const TMixer& mixer = FControl.Rows().at(i);
     TWidgetRow& row = FRows[i];
     row.TrackBar->setEnabled(true);
     row.TrackBar->setValue(mixer.Level);
@@ -182,14 +181,12 @@ void TForm6::ClearRow(int i)
 void TForm6::ResetMixer(const TMixerGame& game)
 {
     btnDefault->setEnabled(false);
-    if (!FControl)
-        return;
-    FControl->ResetRows(game);
+    FControl.ResetRows(game);
     if (game.Index == -1)
         return;
     // The rows' levels have just been sent; showing them must not send them again.
     FUpdating = true;
-    const int count = std::min(FControl->RowCount(), int(RowCount));
+    const int count = std::min(FControl.RowCount(), int(RowCount));
     for (int i = 0; i < count; ++i)
         ShowRow(i);
     for (int i = count; i < RowCount; ++i)
@@ -210,10 +207,10 @@ void TForm6::DisableMixer()
 int TForm6::SenderRow() const
 {
     const auto* widget = qobject_cast<const QWidget*>(sender());
-    if (FUpdating || !FControl || !widget || !widget->isEnabled())
+    if (FUpdating || !widget || !widget->isEnabled())
         return -1;
     const int i = widget->property(TagProperty).toInt();
-    return i < FControl->RowCount() ? i : -1;
+    return i < FControl.RowCount() ? i : -1;
 }
 
 void TForm6::TrackBarsChange(int position)
@@ -222,7 +219,7 @@ void TForm6::TrackBarsChange(int position)
     if (i < 0)
         return;
     FRows[i].LevelLabel->setText(QString::number(position) + MixerTexts::LevelSuffix);
-    FControl->ChangeLevel(i, position);
+    FControl.ChangeLevel(i, position);
     UpdateButton();
 }
 
@@ -231,17 +228,15 @@ void TForm6::CheckBoxClick(bool checked)
     const int i = SenderRow();
     if (i < 0)
         return;
-    FControl->ChangeEnabled(i, checked);
+    FControl.ChangeEnabled(i, checked);
     UpdateButton();
 }
 
 void TForm6::btnReloadClick()
 {
-    if (!FControl)
-        return;
-    FControl->RestoreDefaults();
+    FControl.RestoreDefaults();
     FUpdating = true;
-    const int count = std::min(FControl->RowCount(), int(RowCount));
+    const int count = std::min(FControl.RowCount(), int(RowCount));
     for (int i = 0; i < count; ++i)
         ShowRow(i);
     FUpdating = false;
@@ -250,7 +245,7 @@ void TForm6::btnReloadClick()
 
 void TForm6::UpdateButton()
 {
-    btnDefault->setEnabled(FControl && FControl->CanRestoreDefaults());
+    btnDefault->setEnabled(FControl.CanRestoreDefaults());
 }
 
 void TForm6::showEvent(QShowEvent* event)
@@ -264,14 +259,12 @@ void TForm6::showEvent(QShowEvent* event)
 
 void TForm6::FormShow()
 {
-    if (!FSettings)
-        return;
-    FSettings->ShowMixer = true;
+    FSettings.ShowMixer = true;
     const QRect desktop = DesktopRect();
-    if (!desktop.isEmpty() && !desktop.contains(QPoint(FSettings->MixLeft, FSettings->MixTop))) {
+    if (!desktop.isEmpty() && !desktop.contains(QPoint(FSettings.MixLeft, FSettings.MixTop))) {
         // Remembered as well, so that the next showing does not pull the window back again.
-        FSettings->MixLeft = 100;
-        FSettings->MixTop = 100;
+        FSettings.MixLeft = 100;
+        FSettings.MixTop = 100;
         PlaceFrameAt(*this, QPoint(100, 100));
     }
 }
@@ -284,8 +277,7 @@ void TForm6::closeEvent(QCloseEvent* event)
 
 void TForm6::FormClose()
 {
-    if (FSettings)
-        FSettings->ShowMixer = false;
+    FSettings.ShowMixer = false;
 }
 
 void TForm6::mousePressEvent(QMouseEvent* event)

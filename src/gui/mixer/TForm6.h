@@ -21,15 +21,15 @@ class TForm6 : public QWidget
     Q_OBJECT
 
 public:
-    // A tool window owned by owner (the main window); its rows stay disabled until a game is loaded.
-    explicit TForm6(QWidget* owner);
+    // A tool window owned by owner (the main window) that works on the program's mixer rows and
+    // keeps its place and visibility in settings; its rows stay disabled until a game is loaded.
+    TForm6(TMixerControl& control, TSettings& settings, QWidget* owner);
 
     // Drags the window by its body; the program gives it its snapping.
     TWindowMover& Mover() { return FMover; }
 
-    // Gives the window the mixer rows to work on and the settings that hold its place and
-    // visibility, and puts it at (MixLeft, MixTop). Until then the window changes nothing.
-    void AttachMixer(TMixerControl& control, TSettings& settings);
+    // Once the settings are read: puts the window at (MixLeft, MixTop).
+    void FormCreate();
 
     // After the engine has loaded a game: rebuilds the rows (sending their levels) and shows them.
     void ResetMixer(const TMixerGame& game);
@@ -73,8 +73,8 @@ private:
 
     std::array<TWidgetRow, RowCount> FRows;
     TSpeedButton* btnDefault = nullptr;
-    TMixerControl* FControl = nullptr;
-    TSettings* FSettings = nullptr;
+    TMixerControl& FControl;
+    TSettings& FSettings;
     // Set while the window itself puts values into widgets, so their handlers stay quiet.
     bool FUpdating = false;
     TWindowMover FMover{*this};
