@@ -50,8 +50,8 @@ void BM_TrackListRepaint(benchmark::State& state)
     player.CurListIndex = 1001;
     settings.ListWidth = 500;
     settings.ListHeight = 600;
-    TForm2 form(nullptr);
-    form.FormCreate(player, settings, events);
+    TForm2 form(player, settings, nullptr);
+    form.FormCreate(events);
     form.show();
     form.SelectRow(1003);
     form.MakeVisible(1012);

@@ -88,7 +88,7 @@ protected:
 
     void Create()
     {
-        Form.FormCreate(Player, Settings, Events);
+        Form.FormCreate(Events);
         Form.ApplyTheme(TestTheme());
     }
     void Show()
@@ -142,7 +142,7 @@ protected:
     TPlayerState Player;
     TSettings Settings;
     TRecordingEvents Events;
-    TForm2 Form{nullptr};
+    TForm2 Form{Player, Settings, nullptr};
 };
 
 TEST_F(TForm2Test, PlayingRowIsBoldInThePlayingColourAndTheSelectedRowHasItsBackground)

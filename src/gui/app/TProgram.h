@@ -21,9 +21,9 @@ struct TProgram
     TProgram(TEngine& engine, const QString& appDir, bool allowMultiInstance = false,
              std::optional<QPoint> mainAt = std::nullopt)
         : App(engine, appDir, allowMultiInstance),
-          Form1(App.Settings, App.Player, App.Player.Texts, App.Meter), Form2(&Form1),
-          Form3(App.Catalog, App.Settings, engine, &Form1), Form4(&Form1),
-          Form5(engine, App.Catalog, App.Settings, Form3, &Form1),
+          Form1(App.Settings, App.Player, App.Player.Texts, App.Meter),
+          Form2(App.Player, App.Settings, &Form1), Form3(App.Catalog, App.Settings, engine, &Form1),
+          Form4(&Form1), Form5(engine, App.Catalog, App.Settings, Form3, &Form1),
           Form6(App.MixerControl, App.Settings, &Form1)
     {
         if (mainAt)

@@ -75,7 +75,7 @@ TWindowHost::TWindowHost(TOstrelApp& app, const TForms& forms)
 
     // TForm2: its place, size and font from the settings; then the engine's normalisation, which
     // fills its gain label.
-    FForms.TrackList.FormCreate(FApp.Player, FApp.Settings, *this);
+    FForms.TrackList.FormCreate(*this);
     FCore.Player.SetNormalize(FApp.Settings.Normalize);
     main.SetRepeatDown(FApp.Settings.RepeatOne);
 

@@ -47,8 +47,9 @@ QFont LabelFont()
 } // namespace
 
 // A sizeable tool window with a caption and a close button only.
-TForm2::TForm2(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TForm2::TForm2(const TPlayerState& player, TSettings& settings, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      FPlayer(player), FSettings(settings)
 {
     InitTrackListResources();
     setObjectName(QStringLiteral("TForm2"));
@@ -105,11 +106,10 @@ void TForm2::ConnectWidgets()
     Label2->installEventFilter(this);
 }
 
-void TForm2::FormCreate(const TPlayerState& player, TSettings& settings, TTrackListEvents& events)
+void TForm2::FormCreate(TTrackListEvents& events)
 {
-    FPlayer = &player;
-    FSettings = &settings;
     FEvents = &events;
+    const TSettings& settings = FSettings;
 
     const int dpi = Dpi();
     setMinimumSize(Scale96(MinimumWidth, dpi), Scale96(MinimumHeight, dpi));
@@ -154,9 +154,7 @@ void TForm2::LayOut()
 
 void TForm2::ApplyListFont()
 {
-    if (!FSettings)
-        return;
-    const TTrackListFont& stored = FSettings->TrackListFont;
+    const TTrackListFont& stored = FSettings.TrackListFont;
     const int points = TrackListFontPoints(stored.Size);
     QFont font(stored.Name);
     font.setPointSize(points);
@@ -179,13 +177,13 @@ void TForm2::ApplyListFont()
 
 void TForm2::ListBox1DrawItem(QPainter& painter, int index, const QRect& rect, bool selected, bool focused)
 {
-    if (!FPlayer || index >= FPlayer->TrackList.size()) {
+    if (index >= FPlayer.TrackList.size()) {
         painter.fillRect(rect, ThemeColor(FColors.Background));
         return;
     }
-    const TTrackListRowState state{selected, focused, index == FPlayer->CurListIndex};
-    const TTrackListRow row = LayoutTrackListRow(FPlayer->TrackList.at(index), rect, state,
-                                                 FSettings->Hexadecimal, FDigitWidth, FColors);
+    const TTrackListRowState state{selected, focused, index == FPlayer.CurListIndex};
+    const TTrackListRow row = LayoutTrackListRow(FPlayer.TrackList.at(index), rect, state,
+                                                 FSettings.Hexadecimal, FDigitWidth, FColors);
     painter.fillRect(rect, ThemeColor(row.Background));
     painter.setPen(ThemeColor(row.TextColor));
     painter.setFont(FListFont);
@@ -204,8 +202,6 @@ void TForm2::ListBox1DrawItem(QPainter& painter, int index, const QRect& rect, b
 
 void TForm2::MakeVisible(int index)
 {
-    if (!FPlayer)
-        return;
     const int count = ListBox1->Count();
     const int fit = RowsThatFit(ListBox1->height(), ListBox1->ItemHeight(), Dpi());
     ListBox1->SetTopIndex(MakeVisibleTop(index, count, ListBox1->TopIndex(), fit));
@@ -266,7 +262,7 @@ void TForm2::CloseWindow()
 
 void TForm2::ResetRows()
 {
-    ListBox1->ResetRows(FPlayer ? int(FPlayer->TrackList.size()) : 0);
+    ListBox1->ResetRows(int(FPlayer.TrackList.size()));
 }
 
 void TForm2::SelectRow(int index)
@@ -289,13 +285,11 @@ void TForm2::ApplyTheme(const TThemeValues& values)
 
 void TForm2::StoreSettings() const
 {
-    if (!FSettings)
-        return;
     const int dpi = Dpi();
-    FSettings->ListLeft = x();
-    FSettings->ListTop = y();
-    FSettings->ListWidth = DesignPixels(width(), dpi);
-    FSettings->ListHeight = DesignPixels(height(), dpi);
+    FSettings.ListLeft = x();
+    FSettings.ListTop = y();
+    FSettings.ListWidth = DesignPixels(width(), dpi);
+    FSettings.ListHeight = DesignPixels(height(), dpi);
 }
 
 void TForm2::BuildImageList()
@@ -366,15 +360,13 @@ void TForm2::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return; // the window manager gives back a window the program showed: it stays put
-    if (FSettings)
-        FSettings->ShowTrackList = true;
+    FSettings.ShowTrackList = true;
     FitOnScreen(*this);
 }
 
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    if (FSettings)
-        FSettings->ShowTrackList = false;
+    FSettings.ShowTrackList = false;
     event->accept();
 }
 

@@ -23,16 +23,16 @@ class TForm2 : public QWidget, public TTrackListPanel
     Q_OBJECT
 
 public:
-    // A tool window owned by owner (the main window), hidden until shown.
-    explicit TForm2(QWidget* owner);
+    // A tool window owned by owner (the main window), hidden until shown. It draws from the player's
+    // track list and keeps its place, size, font and visibility in settings.
+    TForm2(const TPlayerState& player, TSettings& settings, QWidget* owner);
 
     // Drags the window by its body; the program gives it its snapping.
     TWindowMover& Mover() { return FMover; }
 
-    // The window's creation step: it draws from the player's track list, keeps its place, size,
-    // font and visibility in the settings and hands its actions to events. Takes the stored place,
-    // size and font at once. The window acts on nothing before this.
-    void FormCreate(const TPlayerState& player, TSettings& settings, TTrackListEvents& events);
+    // The window's creation step, once the settings are read: it takes the stored place, size and
+    // font, and hands its actions to events from then on.
+    void FormCreate(TTrackListEvents& events);
 
     // What the player asks of the window.
     void MakeVisible(int index) override;
@@ -86,8 +86,8 @@ private:
     void Label2Click();
     TTrackListEvents& Events() const;
 
-    const TPlayerState* FPlayer = nullptr;
-    TSettings* FSettings = nullptr;
+    const TPlayerState& FPlayer;
+    TSettings& FSettings;
     TTrackListEvents* FEvents = nullptr;
 
     QWidget* Panel1 = nullptr;
