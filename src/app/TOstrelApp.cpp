@@ -10,6 +10,7 @@
 #include "SafeFile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 
 #include <cstdio>
@@ -50,9 +51,12 @@ TOstrelApp::TOstrelApp(TEngine& engine, const QString& appDir, bool allowMultiIn
 TOstrelApp::~TOstrelApp()
 {
     // A window that never closed normally (a failed start) must still not leave the thread running.
+    // A thread stuck in the engine is left to the end of the process: a running QThread must not be
+    // destroyed.
     if (FIdleThread) {
         FIdleThread->Stop();
-        FIdleThread->wait();
+        if (!FIdleThread->wait(QDeadlineTimer(IdleThreadExitWaitMs)))
+            (void)FIdleThread.release();
     }
 }
 
@@ -158,22 +162,23 @@ int TOstrelApp::KeptFileWrites() const
     return FKeptSettings.Writes() + FKeptRomStatus.Writes() + FKeptMixer.Writes();
 }
 
-void TOstrelApp::WaitForIdleThreadEnd()
+bool TOstrelApp::WaitForIdleThreadEnd(int boundMs)
 {
-    while (FThreadOn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (FThreadOn)
-            QThread::msleep(2);
+    // The thread hands nothing to the GUI thread that it waits for, so a plain wait cannot deadlock.
+    if (FIdleThread && !FIdleThread->wait(QDeadlineTimer(boundMs))) {
+        fprintf(stderr, "Ostrel: the sound engine did not answer within %d seconds; ending without it.\n",
+                boundMs / 1000);
+        FEngineStuck = true;
+        return false;
     }
-    if (FIdleThread) {
-        FIdleThread->wait();
-        FIdleThread.reset();
-    }
+    FIdleThread.reset();
+    FThreadOn = false;
+    return true;
 }
 
 void TOstrelApp::ShutdownEngine()
 {
-    if (FEngineStarted) {
+    if (FEngineStarted && !FEngineStuck) {
         Engine.Shutdown();
         FEngineStarted = false;
     }

@@ -62,10 +62,13 @@ public:
     void SaveMixerFile();
     // writes the settings file; false with the reason when it could not be written;
     bool SaveSettings(QString* error);
-    // processes events until the idle thread's end has been reported;
-    void WaitForIdleThreadEnd();
+    // waits at most boundMs for the idle thread to end. False when the engine is stuck in its idle
+    // service: the program then ends without it, and the engine is not shut down under the thread;
+    bool WaitForIdleThreadEnd(int boundMs = IdleThreadExitWaitMs);
     // shuts the engine down, once.
     void ShutdownEngine();
+    // How long the end of the program waits for the engine's idle service.
+    static constexpr int IdleThreadExitWaitMs = 5000;
 
     // While the program runs, the settings, the ROM status and the loaded game's mixer file follow
     // the changes a few seconds behind, so that a kill or a power loss loses little: a check every
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<TIdleThread> FIdleThread;
     bool FThreadOn = false;
     bool FEngineStarted = false;
+    bool FEngineStuck = false; // its idle service did not end: it must not be shut down under it
     TKeptFile FKeptSettings;
     TKeptFile FKeptRomStatus;
     TKeptFile FKeptMixer;

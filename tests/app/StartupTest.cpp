@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -106,6 +111,45 @@ TEST(Startup, CloseStopsSavesWaitsForTheIdleThreadThenShutsDown)
     QFile saved(appDir + "ostrel.ini");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("MAIN_X:=321\r\n"));
+}
+
+// An engine stuck in its idle service must not hold the program's end: the wait is bounded, and
+// the engine is not shut down under the thread that is still inside it.
+TEST(Startup, CloseWaitsABoundedTimeForAStuckEngine)
+{
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + "/";
+    TFakeEngine engine;
+    std::atomic<bool> stuck{true};
+    engine.OnCommand = [&stuck](const QString& command, int) {
+        while (command == QLatin1String("Idle") && stuck.load())
+            QThread::msleep(1);
+    };
+    {
+        TOstrelApp app(engine, appDir);
+        app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+        app.StartIdleThread();
+        ASSERT_TRUE(WaitUntil([&engine] { return engine.Count(QStringLiteral("Idle")) > 0; }));
+        app.StopService();
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(app.WaitForIdleThreadEnd(200));
+        EXPECT_LT(waited.elapsed(), 2000);
+        app.ShutdownEngine();
+        EXPECT_EQ(engine.Count(QStringLiteral("Shutdown")), 0);
+        // The engine comes back before the application object goes, which then waits for the thread.
+        stuck.store(false);
+    }
+    // An engine that answers is waited for and shut down as before.
+    TOstrelApp app(engine, appDir);
+    app.FormCreate({0, 0, 388, 198, 400, 230}, false);
+    app.StartIdleThread();
+    ASSERT_TRUE(WaitUntil([&engine] { return engine.Count(QStringLiteral("Idle")) > 1; }));
+    app.StopService();
+    EXPECT_TRUE(app.WaitForIdleThreadEnd(5000));
+    EXPECT_FALSE(app.ThreadOn());
+    app.ShutdownEngine();
+    EXPECT_EQ(engine.Count(QStringLiteral("Shutdown")), 1);
 }
 
 TEST(Startup, CloseWhileLoadingStillWritesSettings)
