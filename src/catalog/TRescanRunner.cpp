@@ -15,7 +15,7 @@ void TRescanRunner::Start(const QStringList& romPaths)
 {
     if (FRunning)
         return;
-    Join();
+    FWork.Join();
     FRescan = std::make_unique<TRomRescan>(FEngine, FCatalog, romPaths);
     {
         std::lock_guard lock(FMutex);
@@ -26,16 +26,17 @@ void TRescanRunner::Start(const QStringList& romPaths)
         FThreadDone = false;
     }
     FRunning = true;
-    // Runs on the rescan thread: reads only set names, which nothing changes while it runs.
-    FThread = std::thread([this] {
-        FRescan->Run(*this);
-        std::lock_guard lock(FMutex);
-        FThreadDone = true;
-        if (!FDeliveryQueued) {
-            FDeliveryQueued = true;
-            QMetaObject::invokeMethod(this, &TRescanRunner::Deliver, Qt::QueuedConnection);
-        }
-    });
+    // Runs on the rescan thread: reads only set names, which nothing changes while it runs. Its
+    // end is handed to the GUI thread after the last state it found.
+    FWork.Start(
+        this, [this](const std::atomic<bool>&) { return FRescan->Run(*this); },
+        [this](int) {
+            {
+                std::lock_guard lock(FMutex);
+                FThreadDone = true;
+            }
+            Deliver();
+        });
 }
 
 void TRescanRunner::Cancel()
@@ -44,18 +45,12 @@ void TRescanRunner::Cancel()
         FRescan->Cancel();
 }
 
-void TRescanRunner::Join()
-{
-    if (FThread.joinable())
-        FThread.join();
-}
-
 void TRescanRunner::Stop()
 {
     if (!FRunning)
         return;
     Cancel();
-    Join();
+    FWork.Join();
     std::vector<TResult> pending;
     {
         std::lock_guard lock(FMutex);
@@ -106,7 +101,7 @@ void TRescanRunner::Deliver()
     if (!results.empty())
         emit Progress(done, total, text);
     if (ended) {
-        Join();
+        FWork.Join();
         FRunning = false;
         emit Finished();
     }

@@ -3,6 +3,7 @@
 // take the Cancel click meanwhile.
 #pragma once
 
+#include "TBackgroundWork.h"
 #include "TCatalog.h"
 #include "TRescanSink.h"
 #include "TRomRescan.h"
@@ -13,7 +14,6 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class TEngine;
@@ -48,7 +48,6 @@ private:
     void SetAuditResult(int game, int state, int done, int total, const QString& progressText) override;
     // GUI thread: stores the states that arrived since the last call.
     void Deliver();
-    void Join();
 
     struct TResult
     {
@@ -59,7 +58,7 @@ private:
     TEngine& FEngine;
     TCatalog& FCatalog;
     std::unique_ptr<TRomRescan> FRescan;
-    std::thread FThread;
+    TBackgroundWork<int> FWork;
     bool FRunning = false;
 
     std::mutex FMutex; // guards the fields below

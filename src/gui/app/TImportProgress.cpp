@@ -1,6 +1,8 @@
 // TImportProgress: the import's thread, progress dialog and report box.
 #include "TImportProgress.h"
 
+#include "TBackgroundWork.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -9,18 +11,14 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
+#include <optional>
 
 namespace {
 
-// What the import's thread and the dialog share. The thread owns its share: when a read never
-// returns (a stalled network folder), the dialog stops waiting for it and the program goes on.
-struct TImportRun
+// The import's progress, shared with its thread, which may outlive the dialog.
+struct TImportCounts
 {
-    std::atomic<bool> Cancel{false};
     std::atomic<int> Done{0}, Total{0};
-    std::atomic<bool> Finished{false};
-    TImportReport Report; // written by the thread before Finished, read only after it
 };
 
 // How long Cancel waits for the import to stop between two files before it gives up waiting.
@@ -39,30 +37,38 @@ TImportReport RunImportWithProgress(QWidget* owner, const QString& folder, const
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
 
-    auto run = std::make_shared<TImportRun>();
-    // Detached: only the shared run and its own copy of the work are touched from there.
-    std::thread([run, work] {
-        run->Report =
-            work([run](int done, int total) { run->Done = done, run->Total = total; }, &run->Cancel);
-        run->Finished = true;
-    }).detach();
-
     QEventLoop loop;
+    std::optional<TImportReport> finished;
+    auto counts = std::make_shared<TImportCounts>();
+    // When a read never returns (a stalled network folder), the dialog stops waiting for the
+    // work, which ends on its own later: it owns its copy of the work and shares only the counts.
+    TBackgroundWork<TImportReport> task;
+    task.Start(
+        &loop,
+        [counts, work](const std::atomic<bool>& cancel) {
+            return work([counts](int done, int total) { counts->Done = done, counts->Total = total; },
+                        &cancel);
+        },
+        [&](TImportReport report) {
+            finished = std::move(report);
+            loop.quit();
+        });
+
     QElapsedTimer cancelled;
     QTimer poll;
     poll.setInterval(PollMs);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (run->Finished || (cancelled.isValid() && cancelled.elapsed() >= CancelWaitMs)) {
+        if (cancelled.isValid() && cancelled.elapsed() >= CancelWaitMs) {
             loop.quit();
             return;
         }
-        if (run->Total > 0) {
-            dialog.setMaximum(run->Total);
-            dialog.setValue(run->Done);
+        if (counts->Total > 0) {
+            dialog.setMaximum(counts->Total);
+            dialog.setValue(counts->Done);
         }
     });
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
-        run->Cancel = true;
+        task.Cancel();
         cancelled.start();
         dialog.setLabelText(QStringLiteral("Cancelling..."));
         dialog.setCancelButton(nullptr);
@@ -70,8 +76,8 @@ TImportReport RunImportWithProgress(QWidget* owner, const QString& folder, const
     dialog.show();
     poll.start();
     loop.exec();
-    if (run->Finished)
-        return std::move(run->Report);
+    if (finished)
+        return std::move(*finished);
     TImportReport report;
     report.Cancelled = true;
     report.Errors << QStringLiteral(
