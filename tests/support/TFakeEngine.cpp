@@ -37,8 +37,7 @@ bool IsCommandOrOption(const TEngineCall& call)
 
 void TFakeEngine::SetNumGames(int count)
 {
-    std::lock_guard lock(FMutex);
-    FNumGames = count;
+    Locked([&] { FNumGames = count; });
 }
 
 TEngineGame& TFakeEngine::Game(int game)
@@ -49,56 +48,47 @@ TEngineGame& TFakeEngine::Game(int game)
 
 void TFakeEngine::SetRomFile(int game, int file, const TEngineRomFile& rom)
 {
-    std::lock_guard lock(FMutex);
-    FRomFiles[{game, file}] = rom;
+    Locked([&] { FRomFiles[{game, file}] = rom; });
 }
 
 void TFakeEngine::SetNumStreams(int game, int streams)
 {
-    std::lock_guard lock(FMutex);
-    FStreams[game] = streams;
+    Locked([&] { FStreams[game] = streams; });
 }
 
 void TFakeEngine::SetNumChannels(int stream, int channels)
 {
-    std::lock_guard lock(FMutex);
-    FChannels[stream] = channels;
+    Locked([&] { FChannels[stream] = channels; });
 }
 
 void TFakeEngine::SetChannelName(int stream, int channel, const QString& name)
 {
-    std::lock_guard lock(FMutex);
-    FChannelNames[{stream, channel}] = name;
+    Locked([&] { FChannelNames[{stream, channel}] = name; });
 }
 
 void TFakeEngine::SetDefaultLevel(int stream, int channel, int level)
 {
-    std::lock_guard lock(FMutex);
-    FDefaultLevels[{stream, channel}] = level;
+    Locked([&] { FDefaultLevels[{stream, channel}] = level; });
 }
 
 void TFakeEngine::SetVersion(const QString& version)
 {
-    std::lock_guard lock(FMutex);
-    FVersion = version;
+    Locked([&] { FVersion = version; });
 }
 
 void TFakeEngine::SetCurGame(int game)
 {
-    std::lock_guard lock(FMutex);
-    FCurGame = game;
+    Locked([&] { FCurGame = game; });
 }
 
 void TFakeEngine::SetMaxSong(int song)
 {
-    std::lock_guard lock(FMutex);
-    FMaxSong = song;
+    Locked([&] { FMaxSong = song; });
 }
 
 void TFakeEngine::SetNormalizeGain(int percent)
 {
-    std::lock_guard lock(FMutex);
-    FNormalizeGain = percent;
+    Locked([&] { FNormalizeGain = percent; });
 }
 
 int TFakeEngine::Fire(int event, void* data, int value)
@@ -193,79 +183,63 @@ int TFakeEngine::ReloadCatalogue()
 
 QString TFakeEngine::Version()
 {
-    Question(QStringLiteral("Version"));
-    std::lock_guard lock(FMutex);
-    return FVersion;
+    return Ask(QStringLiteral("Version"), 0, 0, [&] { return FVersion; });
 }
 
 int TFakeEngine::NumGames()
 {
-    Question(QStringLiteral("NumGames"));
-    std::lock_guard lock(FMutex);
-    return FNumGames;
+    return Ask(QStringLiteral("NumGames"), 0, 0, [&] { return FNumGames; });
 }
 
 TEngineGame TFakeEngine::GameInfo(int game)
 {
-    Question(QStringLiteral("GameInfo"), game);
-    std::lock_guard lock(FMutex);
-    return ValueOr(FGames, game);
+    return Ask(QStringLiteral("GameInfo"), game, 0, [&] { return ValueOr(FGames, game); });
 }
 
 TEngineRomFile TFakeEngine::RomFile(int game, int file)
 {
-    Question(QStringLiteral("RomFile"), game, file);
-    std::lock_guard lock(FMutex);
-    return ValueOr(FRomFiles, std::pair{game, file});
+    return Ask(QStringLiteral("RomFile"), game, file, [&] {
+        return ValueOr(FRomFiles, std::pair{game, file});
+    });
 }
 
 int TFakeEngine::NumStreams(int game)
 {
-    Question(QStringLiteral("NumStreams"), game);
-    std::lock_guard lock(FMutex);
-    return ValueOr(FStreams, game);
+    return Ask(QStringLiteral("NumStreams"), game, 0, [&] { return ValueOr(FStreams, game); });
 }
 
 int TFakeEngine::NumChannels(int stream)
 {
-    Question(QStringLiteral("NumChannels"), stream);
-    std::lock_guard lock(FMutex);
-    return ValueOr(FChannels, stream);
+    return Ask(QStringLiteral("NumChannels"), stream, 0, [&] { return ValueOr(FChannels, stream); });
 }
 
 QString TFakeEngine::ChannelName(int stream, int channel)
 {
-    Question(QStringLiteral("ChannelName"), stream, channel);
-    std::lock_guard lock(FMutex);
-    return ValueOr(FChannelNames, std::pair{stream, channel});
+    return Ask(QStringLiteral("ChannelName"), stream, channel, [&] {
+        return ValueOr(FChannelNames, std::pair{stream, channel});
+    });
 }
 
 int TFakeEngine::DefaultLevel(int stream, int channel)
 {
-    Question(QStringLiteral("DefaultLevel"), stream, channel);
-    std::lock_guard lock(FMutex);
-    return ValueOr(FDefaultLevels, std::pair{stream, channel});
+    return Ask(QStringLiteral("DefaultLevel"), stream, channel, [&] {
+        return ValueOr(FDefaultLevels, std::pair{stream, channel});
+    });
 }
 
 int TFakeEngine::CurGame()
 {
-    Question(QStringLiteral("CurGame"));
-    std::lock_guard lock(FMutex);
-    return FCurGame;
+    return Ask(QStringLiteral("CurGame"), 0, 0, [&] { return FCurGame; });
 }
 
 int TFakeEngine::MaxSong()
 {
-    Question(QStringLiteral("MaxSong"));
-    std::lock_guard lock(FMutex);
-    return FMaxSong;
+    return Ask(QStringLiteral("MaxSong"), 0, 0, [&] { return FMaxSong; });
 }
 
 int TFakeEngine::NormalizeGain()
 {
-    Question(QStringLiteral("NormalizeGain"));
-    std::lock_guard lock(FMutex);
-    return FNormalizeGain;
+    return Ask(QStringLiteral("NormalizeGain"), 0, 0, [&] { return FNormalizeGain; });
 }
 
 bool TFakeEngine::IdleResting()

@@ -117,6 +117,18 @@ public:
 private:
     void Record(TEngineCall call);
     void Question(const QString& op, int a = 0, int b = 0);
+    // Runs read or write under the lock that guards the answers.
+    template <typename F> auto Locked(F f)
+    {
+        std::lock_guard lock(FMutex);
+        return f();
+    }
+    // A question: recorded when RecordGetters is on, then answered from the tables.
+    template <typename F> auto Ask(const QString& op, int a, int b, F read)
+    {
+        Question(op, a, b);
+        return Locked(read);
+    }
     void Command(const QString& op, int arg);
     void Option(const QString& op, int value);
 

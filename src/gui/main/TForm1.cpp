@@ -3,6 +3,7 @@
 
 #include "DpiScale.h"
 #include "FontStyle.h"
+#include "OstrelAssert.h"
 #include "TMainButton.h"
 #include "TPaintBox.h"
 #include "TVolumeBox.h"
@@ -251,8 +252,7 @@ void TForm1::AttachEvents(TMainWindowEvents& events, IDisplayActions& actions, I
 
 TMainWindowEvents& TForm1::Events() const
 {
-    if (!FEvents)
-        qFatal("TForm1: the main window is used before the program attached itself");
+    OSTREL_ASSERT(FEvents, "the main window is used before the program attached itself");
     return *FEvents;
 }
 

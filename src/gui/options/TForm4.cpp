@@ -3,6 +3,7 @@
 #include "TForm4.h"
 
 #include "DialogHelpers.h"
+#include "OstrelAssert.h"
 #include "WindowPlace.h"
 
 #include "OptionsTexts.h"
@@ -62,8 +63,7 @@ TForm4::~TForm4() = default;
 
 TOptions& TForm4::Options() const
 {
-    if (!FOptions)
-        qFatal("TForm4: the Options dialog is used before the program attached its logic");
+    OSTREL_ASSERT(FOptions, "the Options dialog is used before the program attached its logic");
     return *FOptions;
 }
 

@@ -2,6 +2,7 @@
 #include "TForm2.h"
 
 #include "ImageStrip.h"
+#include "OstrelAssert.h"
 #include "PlayerState.h"
 #include "Settings.h"
 #include "TOwnerDrawListBox.h"
@@ -124,8 +125,7 @@ void TForm2::FormCreate(TTrackListEvents& events)
 
 TTrackListEvents& TForm2::Events() const
 {
-    if (!FEvents)
-        qFatal("TForm2: the Track List is used before the program attached itself");
+    OSTREL_ASSERT(FEvents, "the Track List is used before the program attached itself");
     return *FEvents;
 }
 
